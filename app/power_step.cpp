@@ -1,8 +1,9 @@
 #include "app/power_step.h"
 
+#include <optional>
+
 #include <QComboBox>
 #include <QPushButton>
-#include <QString>
 
 #include "app/main_window.h"
 #include "ui/message_box.h"
@@ -10,6 +11,10 @@
 namespace velmora::app {
 
 namespace {
+
+using platform::PowerRequest;
+using platform::PowerResult;
+using schedule::PowerActionOutcome;
 
 QString ActionBoxName() {
     return QStringLiteral("组合框1");
@@ -32,27 +37,142 @@ void WarnNoAction(MainWindow& window, const Services& services) {
     }
 }
 
-}  // namespace
-
-schedule::PowerActionOutcome RunPowerAction(MainWindow& window, const Services& services,
-                                            bool interactive) {
+// The selected action's request; nullopt, with the warning queued, when the
+// selection names none.
+std::optional<PowerRequest> SelectedRequest(MainWindow& window, const Services& services) {
     const QString text = SelectedItemText(window.control<QComboBox>(ActionBoxName()));
-    const schedule::PowerActionOutcome outcome =
-        schedule::DispatchPowerAction(services.power, text.toStdString(), interactive);
-    if (outcome == schedule::PowerActionOutcome::NoSuchAction) {
+    const std::optional<PowerRequest> request = schedule::PowerActionRequest(text.toStdString());
+    if (!request) {
         // Queued on the window: dropped if the window is gone by then.
         QMetaObject::invokeMethod(
             &window, [&window, &services] { WarnNoAction(window, services); },
             Qt::QueuedConnection);
     }
-    return outcome;
+    return request;
+}
+
+QString FailureText(PowerRequest request, PowerResult result) {
+    return result == PowerResult::Unsupported && request == PowerRequest::DisplayOff
+               ? DisplayOffUnsupportedText()
+               : TimedPowerAction::refusedText();
+}
+
+}  // namespace
+
+QString BusyText() {
+    return QStringLiteral("会话管理器暂时不接受请求（桌面可能仍在启动），请稍后再试");
+}
+
+QString DisplayOffUnsupportedText() {
+    return QStringLiteral("无法关闭显示器：当前桌面不支持此操作");
+}
+
+QString TimedPowerAction::retryingText() {
+    return QStringLiteral("会话管理器暂时不接受请求，将每5秒重试一次，最长60秒");
+}
+
+QString TimedPowerAction::bypassedText() {
+    return QStringLiteral("会话管理器60秒内一直未接受请求，已改由系统直接执行，应用程序未被询问保存");
+}
+
+QString TimedPowerAction::bypassRefusedText() {
+    return QStringLiteral(
+        "会话管理器60秒内一直未接受请求，系统也拒绝了本次执行请求，电脑未执行预定操作");
+}
+
+QString TimedPowerAction::refusedText() {
+    return QStringLiteral("系统拒绝了本次执行请求，电脑未执行预定操作");
+}
+
+schedule::PowerActionOutcome RunPowerAction(MainWindow& window, const Services& services,
+                                            bool interactive) {
+    const std::optional<PowerRequest> request = SelectedRequest(window, services);
+    if (!request) {
+        return PowerActionOutcome::NoSuchAction;
+    }
+    return schedule::OutcomeOf(services.power.request(*request, interactive));
 }
 
 void ConnectExecuteNowButton(MainWindow& window, const Services& services) {
     if (auto* button = window.control<QPushButton>(QStringLiteral("按钮保存立即执行"))) {
         QObject::connect(button, &QPushButton::clicked, &window, [&window, &services] {
-            RunPowerAction(window, services, /*interactive=*/true);
+            const PowerActionOutcome outcome =
+                RunPowerAction(window, services, /*interactive=*/true);
+            // Only the display-off goes nowhere for want of a way: any other
+            // request can be Unsupported only on a machine without logind.
+            const bool displayOff =
+                schedule::PowerActionRequest(
+                    SelectedItemText(window.control<QComboBox>(ActionBoxName())).toStdString()) ==
+                PowerRequest::DisplayOff;
+            if (outcome == PowerActionOutcome::Busy) {
+                services.messageBox(BusyText(), QStringLiteral("警告框！"), ui::kStyleExclamation);
+            } else if (outcome == PowerActionOutcome::Unsupported && displayOff) {
+                services.messageBox(DisplayOffUnsupportedText(), QStringLiteral("警告框！"),
+                                    ui::kStyleExclamation);
+            }
         });
+    }
+}
+
+void TimedPowerAction::Fire(MainWindow& window, const Services& services, Notify notify) {
+    // Nobody is at the keyboard to authenticate a timed request.
+    const std::optional<PowerRequest> request = SelectedRequest(window, services);
+    if (!request) {
+        return;
+    }
+    const PowerResult result = services.power.request(*request, /*interactive=*/false);
+    switch (result) {
+        case PowerResult::Taken:
+            return;
+        case PowerResult::Busy:
+            notify(retryingText());
+            // Owned by the window: it goes with it, and ends itself when done.
+            new TimedPowerAction(window, services, *request, std::move(notify));
+            return;
+        case PowerResult::Refused:
+        case PowerResult::Unsupported:
+            notify(FailureText(*request, result));
+            return;
+    }
+}
+
+TimedPowerAction::TimedPowerAction(MainWindow& window, const Services& services,
+                                   PowerRequest request, Notify notify)
+    : QObject(&window),
+      m_services(services),
+      m_request(request),
+      m_notify(std::move(notify)),
+      m_timer(this) {
+    m_timer.setObjectName(QStringLiteral("会话管理器重试"));
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kRetryInterval);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { retry(); });
+    m_timer.start();
+}
+
+void TimedPowerAction::retry() {
+    --m_retriesLeft;
+    const PowerResult result = m_services.power.request(m_request, /*interactive=*/false);
+    if (result == PowerResult::Busy && m_retriesLeft > 0) {
+        m_timer.start();
+        return;
+    }
+    deleteLater();
+    switch (result) {
+        case PowerResult::Taken:
+            return;
+        case PowerResult::Busy: {
+            const std::optional<PowerRequest> bypass = schedule::BypassingSessionManager(m_request);
+            const bool taken =
+                bypass && m_services.power.request(*bypass, /*interactive=*/false) ==
+                              PowerResult::Taken;
+            m_notify(taken ? bypassedText() : bypassRefusedText());
+            return;
+        }
+        case PowerResult::Refused:
+        case PowerResult::Unsupported:
+            m_notify(FailureText(m_request, result));
+            return;
     }
 }
 

@@ -15,20 +15,37 @@ enum class PowerRequest {
     DisplayOff,      // blank the display until the user moves the mouse or types
 };
 
-// Makes power requests. request() returns once the request has left: true when
-// the system took it (the power-off itself follows later, or not at all when a
-// user cancels it in a dialog of the desktop), false when it was refused or
-// nothing here can carry it out. A refused request is not retried.
+// How a request ended.
+enum class PowerResult {
+    Taken,        // the system took it; the action itself follows later, or not at
+                  // all when a user cancels it in a dialog of the desktop
+    Busy,         // the desktop's session manager takes no requests just now (the
+                  // session is still starting, or already ending): the same request
+                  // may be taken a little later
+    Refused,      // refused; asking the same again would get the same answer
+    Unsupported,  // nothing here can carry it out (no display-off on this desktop)
+};
+
+// Makes power requests. request() returns once the request has left, with how
+// it ended. Nothing is retried here: a caller that can wait decides whether a
+// Busy request is asked again.
+//
+// PowerOff, Reboot and LogOff go to the desktop's session manager where one
+// runs; the forced requests never do. So the forced request is also the way
+// round a session manager that stays busy: ForcedPowerOff for PowerOff, and so
+// on (see schedule::BypassingSessionManager).
 //
 // interactive: whether the system may ask the user to authenticate first. Pass
 // true only when the user has just asked for the action; a timer that fires on
 // an unattended machine passes false, since nobody would answer the prompt.
 //
-//   power.request(PowerRequest::PowerOff, /*interactive=*/false);
+//   if (power.request(PowerRequest::PowerOff, /*interactive=*/false) == PowerResult::Busy) {
+//       // ask again in a few seconds
+//   }
 class Power {
 public:
     virtual ~Power() = default;
-    virtual bool request(PowerRequest request, bool interactive) = 0;
+    virtual PowerResult request(PowerRequest request, bool interactive) = 0;
 };
 
 }  // namespace velmora::platform

@@ -25,36 +25,67 @@ std::optional<PowerRequest> RequestOfMode(int mode, bool force) {
     }
 }
 
-PowerActionOutcome OutcomeOf(bool accepted) {
-    return accepted ? PowerActionOutcome::Accepted : PowerActionOutcome::Refused;
-}
-
 }  // namespace
 
 bool ShutDownSystem(platform::Power& power, int mode, bool force, bool interactive) {
     const std::optional<PowerRequest> request = RequestOfMode(mode, force);
-    return request && power.request(*request, interactive);
+    return request && power.request(*request, interactive) == platform::PowerResult::Taken;
+}
+
+std::optional<PowerRequest> PowerActionRequest(std::string_view itemText) {
+    itemText = itemText.substr(0, itemText.find('\0'));
+    if (itemText == kPowerActionTexts[0]) {
+        return RequestOfMode(kShutDownPowerOff, false);
+    }
+    if (itemText == kPowerActionTexts[1]) {
+        return RequestOfMode(kShutDownReboot, false);
+    }
+    if (itemText == kPowerActionTexts[2]) {
+        return RequestOfMode(kShutDownLogOff, false);
+    }
+    if (itemText == kPowerActionTexts[3]) {
+        return RequestOfMode(kShutDownPowerOff, true);
+    }
+    if (itemText == kPowerActionTexts[4]) {
+        return PowerRequest::DisplayOff;
+    }
+    return std::nullopt;
 }
 
 PowerActionOutcome DispatchPowerAction(platform::Power& power, std::string_view itemText,
                                        bool interactive) {
-    itemText = itemText.substr(0, itemText.find('\0'));
-    if (itemText == kPowerActionTexts[0]) {
-        return OutcomeOf(ShutDownSystem(power, kShutDownPowerOff, false, interactive));
+    const std::optional<PowerRequest> request = PowerActionRequest(itemText);
+    if (!request) {
+        return PowerActionOutcome::NoSuchAction;
     }
-    if (itemText == kPowerActionTexts[1]) {
-        return OutcomeOf(ShutDownSystem(power, kShutDownReboot, false, interactive));
+    return OutcomeOf(power.request(*request, interactive));
+}
+
+PowerActionOutcome OutcomeOf(platform::PowerResult result) {
+    switch (result) {
+        case platform::PowerResult::Taken:
+            return PowerActionOutcome::Accepted;
+        case platform::PowerResult::Busy:
+            return PowerActionOutcome::Busy;
+        case platform::PowerResult::Refused:
+            return PowerActionOutcome::Refused;
+        case platform::PowerResult::Unsupported:
+            return PowerActionOutcome::Unsupported;
     }
-    if (itemText == kPowerActionTexts[2]) {
-        return OutcomeOf(ShutDownSystem(power, kShutDownLogOff, false, interactive));
+    return PowerActionOutcome::Refused;
+}
+
+std::optional<PowerRequest> BypassingSessionManager(PowerRequest request) {
+    switch (request) {
+        case PowerRequest::PowerOff:
+            return PowerRequest::ForcedPowerOff;
+        case PowerRequest::Reboot:
+            return PowerRequest::ForcedReboot;
+        case PowerRequest::LogOff:
+            return PowerRequest::ForcedLogOff;
+        default:
+            return std::nullopt;
     }
-    if (itemText == kPowerActionTexts[3]) {
-        return OutcomeOf(ShutDownSystem(power, kShutDownPowerOff, true, interactive));
-    }
-    if (itemText == kPowerActionTexts[4]) {
-        return OutcomeOf(power.request(PowerRequest::DisplayOff, interactive));
-    }
-    return PowerActionOutcome::NoSuchAction;
 }
 
 }  // namespace velmora::schedule

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "platform/power.h"
@@ -30,16 +31,32 @@ inline constexpr std::array<std::string_view, 5> kPowerActionTexts = {"关机", 
 enum class PowerActionOutcome {
     NoSuchAction,  // the text names no action: nothing was asked of the system
     Accepted,
-    Refused,  // silently: the program carries on as it was
+    Refused,      // the program carries on as it was
+    Busy,         // the session manager takes no requests just now; asking again may work
+    Unsupported,  // nothing on this desktop can carry the action out
 };
 
-// Carries out the action whose item text is itemText, compared exactly and
-// byte for byte (as a text that ends at its first zero byte) with
+// The request that the action whose item text is itemText makes, compared
+// exactly and byte for byte (as a text that ends at its first zero byte) with
 // kPowerActionTexts in their order:
 //   "关机" ShutDownSystem(1)   "重启" ShutDownSystem(2)   "注销" ShutDownSystem(3)
 //   "强制关机" ShutDownSystem(1, force)   "关闭显示器" the display-off request.
-// Any other text, the empty one too, is NoSuchAction.
+// Any other text, the empty one too, names none: nullopt.
+std::optional<platform::PowerRequest> PowerActionRequest(std::string_view itemText);
+
+// Makes the request of PowerActionRequest(itemText), once; NoSuchAction, with
+// nothing asked, when the text names no action.
 PowerActionOutcome DispatchPowerAction(platform::Power& power, std::string_view itemText,
                                        bool interactive);
+
+PowerActionOutcome OutcomeOf(platform::PowerResult result);
+
+// The request that does what `request` does without the desktop's session
+// manager, for when that one stays busy: PowerOff, Reboot and LogOff become
+// their forced forms. nullopt for requests that never go to it.
+//
+//   BypassingSessionManager(PowerRequest::Reboot)      // ForcedReboot
+//   BypassingSessionManager(PowerRequest::DisplayOff)  // nullopt
+std::optional<platform::PowerRequest> BypassingSessionManager(platform::PowerRequest request);
 
 }  // namespace velmora::schedule

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <deque>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/power.h"
 
 namespace velmora::platform {
 
-// Records every request in order, and accepts them all unless told to refuse.
+// Records every request in order, and takes them all unless told otherwise:
+// setRefusing() refuses every request from then on; script() gives the
+// answers to the next requests, one each, before the standing answer applies
+// again.
+//
+//   power.script({PowerResult::Busy, PowerResult::Busy});  // busy twice, then taken
 class FakePower final : public Power {
 public:
     struct Request {
@@ -15,17 +22,30 @@ public:
         bool operator==(const Request&) const = default;
     };
 
-    bool request(PowerRequest request, bool interactive) override {
+    PowerResult request(PowerRequest request, bool interactive) override {
         m_requests.push_back({request, interactive});
-        return !m_refusing;
+        if (!m_script.empty()) {
+            const PowerResult scripted = m_script.front();
+            m_script.pop_front();
+            return scripted;
+        }
+        return m_standing;
     }
 
     const std::vector<Request>& requests() const { return m_requests; }
-    void setRefusing(bool refusing) { m_refusing = refusing; }
+    void setRefusing(bool refusing) {
+        m_standing = refusing ? PowerResult::Refused : PowerResult::Taken;
+    }
+    // The answer to every request that no script covers.
+    void setAnswer(PowerResult answer) { m_standing = answer; }
+    void script(std::initializer_list<PowerResult> answers) {
+        m_script.insert(m_script.end(), answers.begin(), answers.end());
+    }
 
 private:
     std::vector<Request> m_requests;
-    bool m_refusing = false;
+    std::deque<PowerResult> m_script;
+    PowerResult m_standing = PowerResult::Taken;
 };
 
 }  // namespace velmora::platform

@@ -20,6 +20,7 @@ namespace {
 
 enum class Answer {
     Taken,
+    Busy,  // the session manager takes no requests while the session starts or ends
     Refused,
     Unavailable,  // nobody there to ask, or it does not know the request: try another way
 };
@@ -51,6 +52,14 @@ bool MeansUnavailable(const QString& error) {
     return false;
 }
 
+// Xfce answers Error.Failed (its "bad state") only while it is not idle, with
+// a message in the user's language; GNOME, MATE and Cinnamon answer
+// NotInRunning before their session has reached its running phase.
+bool MeansBusy(const QString& error) {
+    return error == QLatin1String("org.xfce.SessionManager.Error.Failed") ||
+           error == QLatin1String("org.gnome.SessionManager.NotInRunning");
+}
+
 bool MeansNoAnswerYet(const QString& error) {
     return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
            error == QLatin1String("org.freedesktop.DBus.Error.Timeout");
@@ -71,6 +80,9 @@ Reply Ask(const QDBusConnection& bus, const QDBusMessage& message, std::chrono::
     const QString error = reply.errorName();
     if (MeansNoAnswerYet(error)) {
         return {silence == Silence::Taken ? Answer::Taken : Answer::Refused, {}};
+    }
+    if (MeansBusy(error)) {
+        return {Answer::Busy, {}};
     }
     return {MeansUnavailable(error) ? Answer::Unavailable : Answer::Refused, {}};
 }
@@ -122,15 +134,15 @@ public:
     }
 
     Answer terminateOwnSession() const {
-        const QString id = ownSessionId();
+        const auto [id, logindThere] = ownSessionId();
         if (id.isEmpty()) {
-            return Answer::Refused;
+            return logindThere ? Answer::Refused : Answer::Unavailable;
         }
         return askSystem(Call(kLogind, kLogindPath, kLogindManager, "TerminateSession", {id}));
     }
 
-    Answer displayOff() const {
-        switch (ForceX11DisplayOff()) {
+    Answer displayOff(X11DisplayPower& x11) const {
+        switch (x11.forceOff()) {
             case X11DisplayOff::Done:
                 return Answer::Taken;
             case X11DisplayOff::Failed:
@@ -147,6 +159,16 @@ public:
                 Call("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                      "org.freedesktop.DBus.Properties", "Set",
                      {QStringLiteral("org.gnome.Mutter.DisplayConfig"),
+                      QStringLiteral("PowerSaveMode"),
+                      QVariant::fromValue(QDBusVariant(std::int32_t{3}))}),
+                Silence::Refused);
+        }
+        if (names.contains(QLatin1String("org.cinnamon.Muffin.DisplayConfig"))) {
+            // Muffin, Mutter's fork, keeps the same property under Cinnamon's names.
+            return askSession(
+                Call("org.cinnamon.Muffin.DisplayConfig", "/org/cinnamon/Muffin/DisplayConfig",
+                     "org.freedesktop.DBus.Properties", "Set",
+                     {QStringLiteral("org.cinnamon.Muffin.DisplayConfig"),
                       QStringLiteral("PowerSaveMode"),
                       QVariant::fromValue(QDBusVariant(std::int32_t{3}))}),
                 Silence::Refused);
@@ -262,13 +284,19 @@ private:
                    : QStringList{};
     }
 
+    struct SessionId {
+        QString id;
+        bool logindThere;
+    };
+
     // The session logind counts this process in, or failing that (a process
     // started by the user's service manager belongs to no session) the one
     // the desktop announced to the programs it started.
-    QString ownSessionId() const {
+    SessionId ownSessionId() const {
         const auto pid = static_cast<std::uint32_t>(QCoreApplication::applicationPid());
         const Reply path = askSystemPlain(Call(kLogind, kLogindPath, kLogindManager,
                                                "GetSessionByPID", {QVariant::fromValue(pid)}));
+        const bool logindThere = path.answer != Answer::Unavailable;
         if (path.answer == Answer::Taken && !path.arguments.isEmpty()) {
             const QString sessionPath =
                 qvariant_cast<QDBusObjectPath>(path.arguments.first()).path();
@@ -281,11 +309,11 @@ private:
                 const QString value =
                     qvariant_cast<QDBusVariant>(id.arguments.first()).variant().toString();
                 if (!value.isEmpty()) {
-                    return value;
+                    return {value, logindThere};
                 }
             }
         }
-        return QString::fromLocal8Bit(std::getenv("XDG_SESSION_ID"));
+        return {QString::fromLocal8Bit(std::getenv("XDG_SESSION_ID")), logindThere};
     }
 
     Answer askSessionManager(const QDBusMessage& message) const {
@@ -324,7 +352,11 @@ private:
 
 }  // namespace
 
-bool DbusPower::request(PowerRequest request, bool interactive) {
+DbusPower::DbusPower() = default;
+DbusPower::DbusPower(Timing timing) : m_timing(timing) {}
+DbusPower::~DbusPower() = default;
+
+PowerResult DbusPower::request(PowerRequest request, bool interactive) {
     const Requester requester(m_timing, interactive);
     Answer answer = Answer::Refused;
     switch (request) {
@@ -353,10 +385,23 @@ bool DbusPower::request(PowerRequest request, bool interactive) {
             answer = requester.logind("Hibernate");
             break;
         case PowerRequest::DisplayOff:
-            answer = requester.displayOff();
+            if (!m_x11) {
+                m_x11 = std::make_unique<X11DisplayPower>();
+            }
+            answer = requester.displayOff(*m_x11);
             break;
     }
-    return answer == Answer::Taken;
+    switch (answer) {
+        case Answer::Taken:
+            return PowerResult::Taken;
+        case Answer::Busy:
+            return PowerResult::Busy;
+        case Answer::Refused:
+            return PowerResult::Refused;
+        case Answer::Unavailable:
+            return PowerResult::Unsupported;
+    }
+    return PowerResult::Refused;
 }
 
 }  // namespace velmora::platform

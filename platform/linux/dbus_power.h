@@ -1,10 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "platform/power.h"
 
 namespace velmora::platform {
+
+class X11DisplayPower;
 
 // Power requests on a Linux desktop, made over D-Bus.
 //
@@ -19,9 +22,18 @@ namespace velmora::platform {
 //   LXQt                   org.lxqt.session  powerOff / reboot / logout
 // Without one they go to systemd-logind: PowerOff / Reboot, and for LogOff the
 // termination of this process's own session. The forced requests, Suspend and
-// Hibernate always go to logind. DisplayOff: DPMS on an X server, GNOME's
-// display configuration (Mutter) or KDE's "Turn Off Screen" action; false
-// where none of them is there.
+// Hibernate always go to logind.
+//
+// A session manager still starting the session (or already ending it) says
+// so, and the request is Busy: Xfce's Error.Failed ("must be in idle state"),
+// GNOME's NotInRunning. Nothing else goes round it here.
+//
+// DisplayOff, the first of these that is there: DPMS on an X server (see
+// X11DisplayPower), the display configuration of GNOME's Mutter or Cinnamon's
+// Muffin (PowerSaveMode), KDE's "Turn Off Screen" action. Unsupported where
+// none is: the power managers of the other desktops switch the displays off
+// through DPMS themselves and offer no call of their own, and the screensaver
+// interfaces lock or animate rather than switch anything off.
 //
 // The buses are the ones QDBusConnection::systemBus() and sessionBus() reach,
 // so DBUS_SYSTEM_BUS_ADDRESS and DBUS_SESSION_BUS_ADDRESS decide, when set.
@@ -40,13 +52,17 @@ public:
         std::chrono::milliseconds refusalWait{500};
     };
 
-    DbusPower() = default;
-    explicit DbusPower(Timing timing) : m_timing(timing) {}
+    DbusPower();
+    explicit DbusPower(Timing timing);
+    ~DbusPower() override;
 
-    bool request(PowerRequest request, bool interactive) override;
+    PowerResult request(PowerRequest request, bool interactive) override;
 
 private:
     Timing m_timing;
+    // Made at the first display-off: it needs the GUI application, and it keeps
+    // the timer that gives back a disabled DPMS.
+    std::unique_ptr<X11DisplayPower> m_x11;
 };
 
 }  // namespace velmora::platform

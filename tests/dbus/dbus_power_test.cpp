@@ -142,6 +142,9 @@ const Service kLxqt{Bus::Session, "org.lxqt.session", "lxqt_session.py",
 const Service kMutter{
     Bus::Session, "org.gnome.Mutter.DisplayConfig",  "mutter_display_config.py",
     "",           "/org/gnome/Mutter/DisplayConfig", "org.freedesktop.DBus.Properties"};
+const Service kMuffin{
+    Bus::Session, "org.cinnamon.Muffin.DisplayConfig",  "muffin_display_config.py",
+    "",           "/org/cinnamon/Muffin/DisplayConfig", "org.freedesktop.DBus.Properties"};
 const Service kShortcuts{
     Bus::Session, "org.kde.kglobalaccel",          "kglobalaccel.py",
     "",           "/component/org_kde_powerdevil", "org.kde.kglobalaccel.Component"};
@@ -356,7 +359,7 @@ TYPED_TEST(PowerContract, AnAcceptedRequestSaysTrueAndIsMadeOnce) {
         for (const bool interactive : {false, true}) {
             SCOPED_TRACE(testing::Message() << Name(request) << " interactive " << interactive);
             const int before = this->world.seen(request);
-            EXPECT_TRUE(this->world.power().request(request, interactive));
+            EXPECT_EQ(this->world.power().request(request, interactive), PowerResult::Taken);
             EXPECT_EQ(this->world.seen(request), before + 1);
         }
     }
@@ -369,7 +372,7 @@ TYPED_TEST(PowerContract, ARefusedRequestSaysFalseAndIsNotRepeated) {
         for (const bool interactive : {false, true}) {
             SCOPED_TRACE(testing::Message() << Name(request) << " interactive " << interactive);
             const int before = this->world.seen(request);
-            EXPECT_FALSE(this->world.power().request(request, interactive));
+            EXPECT_EQ(this->world.power().request(request, interactive), PowerResult::Refused);
             EXPECT_EQ(this->world.seen(request), before + 1);
         }
     }
@@ -424,7 +427,7 @@ TEST(DbusPowerRoutes, TheSessionManagerEndsTheSessionWithoutAConfirmationOfItsOw
             for (const bool interactive : {false, true}) {
                 SCOPED_TRACE(testing::Message() << Name(request) << " interactive " << interactive);
                 desktop.clearCalls();
-                EXPECT_TRUE(power.request(request, interactive));
+                EXPECT_EQ(power.request(request, interactive), PowerResult::Taken);
                 EXPECT_EQ(desktop.calls(d.answering), QStringList{QLatin1String(expected)});
                 EXPECT_TRUE(desktop.othersUntouched(d.answering));  // logind among them
             }
@@ -452,7 +455,7 @@ TEST(DbusPowerRoutes, ForcedAndSleepRequestsGoStraightToLogind) {
         for (const auto& c : kCases) {
             SCOPED_TRACE(testing::Message() << Name(c.request) << " interactive " << interactive);
             desktop.clearCalls();
-            EXPECT_TRUE(power.request(c.request, interactive));
+            EXPECT_EQ(power.request(c.request, interactive), PowerResult::Taken);
             EXPECT_EQ(desktop.logindCalls(), c.calls);
             EXPECT_TRUE(desktop.othersUntouched(kLogind));  // the session manager
         }
@@ -477,7 +480,7 @@ TEST(DbusPowerRoutes, WithoutASessionManagerLogindEndsTheSession) {
         for (const auto& c : kCases) {
             SCOPED_TRACE(testing::Message() << Name(c.request) << " interactive " << interactive);
             desktop.clearCalls();
-            EXPECT_TRUE(power.request(c.request, interactive));
+            EXPECT_EQ(power.request(c.request, interactive), PowerResult::Taken);
             EXPECT_EQ(desktop.logindCalls(), c.calls);
         }
     }
@@ -494,7 +497,7 @@ TEST(DbusPowerRoutes, ASessionManagerWithoutTheRequestLeavesItToLogind) {
          QStringLiteral("/org/gnome/SessionManager"), QStringLiteral("org.gnome.SessionManager")});
     ASSERT_TRUE(bare.started());
     DbusPower power(kTiming);
-    EXPECT_TRUE(power.request(PowerRequest::PowerOff, false));
+    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
     EXPECT_EQ(desktop.logindCalls(), QStringList{QStringLiteral("PowerOff(b false)")});
 }
 
@@ -525,7 +528,7 @@ TEST(DbusPowerRoutes, PlasmasShutdownServiceIsStartedOnDemand) {
     ASSERT_FALSE(test::HasOwner(Bus::Session, QLatin1String(kPlasmaShutdown.name)));
 
     DbusPower power(kTiming);
-    EXPECT_TRUE(power.request(PowerRequest::PowerOff, false));
+    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
 
     // The bus started the service for the call; read what it got, then end it.
     const QString name = QLatin1String(kPlasmaShutdown.name);
@@ -603,7 +606,8 @@ TEST(DbusPowerOwnSession, LogOffEndsTheSessionThisProcessIsIn) {
         }
         const ScopedVariable announced("XDG_SESSION_ID", c.announced);
         DbusPower power(kTiming);
-        EXPECT_EQ(power.request(PowerRequest::LogOff, false), c.accepted);
+        EXPECT_EQ(power.request(PowerRequest::LogOff, false),
+                  c.accepted ? PowerResult::Taken : PowerResult::Refused);
         EXPECT_EQ(fresh.logindCalls(), c.calls);
     }
 }
@@ -617,7 +621,7 @@ TEST(DbusPowerFailures, WithNeitherLogindNorADesktopEveryRequestFails) {
     DbusPower power(kTiming);
     for (const PowerRequest request : kAllRequests) {
         SCOPED_TRACE(Name(request));
-        EXPECT_FALSE(power.request(request, false));
+        EXPECT_EQ(power.request(request, false), PowerResult::Unsupported);
     }
 }
 
@@ -636,7 +640,7 @@ TEST(DbusPowerFailures, ALogindRefusalIsFinal) {
             SCOPED_TRACE(testing::Message() << error << " interactive " << interactive);
             desktop.refuse(kLogind, "PowerOff", "b", error);
             desktop.clearCalls();
-            EXPECT_FALSE(power.request(PowerRequest::PowerOff, interactive));
+            EXPECT_EQ(power.request(PowerRequest::PowerOff, interactive), PowerResult::Refused);
             EXPECT_EQ(desktop.logindCalls(),
                       QStringList{QStringLiteral("PowerOff(%1)").arg(Flag(interactive))});
         }
@@ -654,7 +658,7 @@ TEST(DbusPowerFailures, ASessionManagerRefusalIsFinal) {
         PowerRequest request;
     } kCases[] = {
         {kGnome, "Shutdown", "", "org.gnome.SessionManager.LockedDown", PowerRequest::PowerOff},
-        {kGnome, "Logout", "u", "org.gnome.SessionManager.NotInRunning", PowerRequest::LogOff},
+        {kGnome, "Logout", "u", "org.gnome.SessionManager.LockedDown", PowerRequest::LogOff},
         {kXfce, "Restart", "b", "org.xfce.SessionManager.Error.BadState", PowerRequest::Reboot},
         {kPlasmaShutdown, "logoutAndShutdown", "", "org.freedesktop.DBus.Error.Failed",
          PowerRequest::PowerOff},
@@ -666,9 +670,46 @@ TEST(DbusPowerFailures, ASessionManagerRefusalIsFinal) {
         desktop.refuse(c.service, c.method, c.signature, c.error);
         desktop.clearCalls();
         DbusPower power(kTiming);
-        EXPECT_FALSE(power.request(c.request, false));
+        EXPECT_EQ(power.request(c.request, false), PowerResult::Refused);
         EXPECT_EQ(desktop.calls(c.service).size(), 1);
         EXPECT_TRUE(desktop.logindCalls().isEmpty());
+    }
+}
+
+// A session manager that is still starting the session says so; the request
+// is busy, not refused, so that a timed task can ask again. Nothing goes round
+// it to logind here: the caller decides whether to wait.
+TEST(DbusPowerFailures, ASessionManagerStillStartingIsBusy) {
+    const struct {
+        Service service;
+        const char* method;
+        const char* signature;
+        const char* error;
+        PowerRequest request;
+    } kCases[] = {
+        // Xfce's answer while it is not idle ("must be in idle state").
+        {kXfce, "Shutdown", "b", "org.xfce.SessionManager.Error.Failed", PowerRequest::PowerOff},
+        {kXfce, "Restart", "b", "org.xfce.SessionManager.Error.Failed", PowerRequest::Reboot},
+        {kXfce, "Logout", "bb", "org.xfce.SessionManager.Error.Failed", PowerRequest::LogOff},
+        // GNOME and its kin before their running phase.
+        {kGnome, "Shutdown", "", "org.gnome.SessionManager.NotInRunning", PowerRequest::PowerOff},
+        {kGnome, "Logout", "u", "org.gnome.SessionManager.NotInRunning", PowerRequest::LogOff},
+        {kCinnamon, "RequestReboot", "", "org.gnome.SessionManager.NotInRunning",
+         PowerRequest::Reboot},
+    };
+    for (const auto& c : kCases) {
+        for (const bool interactive : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.service.name << " " << c.method << " interactive "
+                                            << interactive);
+            const Desktop desktop({c.service});
+            ASSERT_TRUE(desktop.started());
+            desktop.refuse(c.service, c.method, c.signature, c.error);
+            desktop.clearCalls();
+            DbusPower power(kTiming);
+            EXPECT_EQ(power.request(c.request, interactive), PowerResult::Busy);
+            EXPECT_EQ(desktop.calls(c.service).size(), 1);
+            EXPECT_TRUE(desktop.logindCalls().isEmpty());
+        }
     }
 }
 
@@ -682,7 +723,7 @@ TEST(DbusPowerWaits, ASessionManagerStillEndingTheSessionHasTakenTheRequest) {
     desktop.mock(kGnome).addTemplate(QLatin1String(kGnome.path), QStringLiteral("unanswered.py"));
     desktop.clearCalls();
     DbusPower power(kTiming);
-    EXPECT_TRUE(power.request(PowerRequest::PowerOff, false));
+    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
     EXPECT_EQ(desktop.calls(kGnome), QStringList{QStringLiteral("Shutdown()")});
     EXPECT_TRUE(desktop.logindCalls().isEmpty());
 }
@@ -698,7 +739,8 @@ TEST(DbusPowerWaits, SilenceFromLogindIsTakenOnlyWhenSomeoneMayBeAuthenticating)
     for (const bool interactive : {true, false}) {
         SCOPED_TRACE(testing::Message() << "interactive " << interactive);
         desktop.clearCalls();
-        EXPECT_EQ(power.request(PowerRequest::ForcedPowerOff, interactive), interactive);
+        EXPECT_EQ(power.request(PowerRequest::ForcedPowerOff, interactive),
+                  interactive ? PowerResult::Taken : PowerResult::Refused);
         EXPECT_EQ(desktop.logindCalls(),
                   QStringList{QStringLiteral("PowerOff(%1)").arg(Flag(interactive))});
     }
@@ -717,6 +759,10 @@ TEST(DbusPowerDisplayOff, TheCompositorOrThePowerManagementSwitchesItOff) {
          {kMutter},
          kMutter,
          "Set(s org.gnome.Mutter.DisplayConfig, s PowerSaveMode, i 3)"},
+        {"Cinnamon",
+         {kMuffin},
+         kMuffin,
+         "Set(s org.cinnamon.Muffin.DisplayConfig, s PowerSaveMode, i 3)"},
         {"KDE", {kShortcuts}, kShortcuts, "invokeShortcut(s Turn Off Screen)"},
         {"neither", {kGnome}, std::nullopt, ""},
     };
@@ -725,7 +771,8 @@ TEST(DbusPowerDisplayOff, TheCompositorOrThePowerManagementSwitchesItOff) {
         const Desktop desktop(c.services);
         ASSERT_TRUE(desktop.started());
         DbusPower power(kTiming);
-        EXPECT_EQ(power.request(PowerRequest::DisplayOff, false), c.answering.has_value());
+        EXPECT_EQ(power.request(PowerRequest::DisplayOff, false),
+                  c.answering ? PowerResult::Taken : PowerResult::Unsupported);
         if (c.answering) {
             EXPECT_EQ(desktop.calls(*c.answering), QStringList{QLatin1String(c.call)});
             EXPECT_TRUE(desktop.othersUntouched(*c.answering));
@@ -740,7 +787,7 @@ TEST(DbusPowerDisplayOff, MutterHoldsTheNewModeAndARefusalSaysFalse) {
     const Desktop desktop({kMutter});
     ASSERT_TRUE(desktop.started());
     DbusPower power(kTiming);
-    ASSERT_TRUE(power.request(PowerRequest::DisplayOff, false));
+    ASSERT_EQ(power.request(PowerRequest::DisplayOff, false), PowerResult::Taken);
     QDBusMessage get = QDBusMessage::createMethodCall(
         QLatin1String(kMutter.name), QLatin1String(kMutter.path),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -750,22 +797,145 @@ TEST(DbusPowerDisplayOff, MutterHoldsTheNewModeAndARefusalSaysFalse) {
     EXPECT_EQ(test::Describe(mode.arguments().first()), QStringLiteral("i 3"));
 
     desktop.refuse(kMutter, "Set", "ssv", "org.freedesktop.DBus.Error.AccessDenied");
-    EXPECT_FALSE(power.request(PowerRequest::DisplayOff, true));
+    EXPECT_EQ(power.request(PowerRequest::DisplayOff, true), PowerResult::Refused);
 }
 
 // The runner shows the program on an Xvfb when it can, whose server has no
 // DPMS: the X route must step aside for the others rather than claim success.
 TEST(DbusPowerDisplayOff, AnXServerWithoutDpmsLeavesItToTheDesktop) {
     const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-    EXPECT_EQ(ForceX11DisplayOff(), onX ? X11DisplayOff::NoDpms : X11DisplayOff::NotX11);
+    EXPECT_EQ(X11DisplayPower().forceOff(), onX ? X11DisplayOff::NoDpms : X11DisplayOff::NotX11);
     if (!onX) {
         GTEST_SKIP() << "no X server: run with an Xvfb to test the X route";
     }
     const Desktop desktop({kMutter});
     ASSERT_TRUE(desktop.started());
     DbusPower power(kTiming);
-    EXPECT_TRUE(power.request(PowerRequest::DisplayOff, false));
+    EXPECT_EQ(power.request(PowerRequest::DisplayOff, false), PowerResult::Taken);
     EXPECT_EQ(desktop.calls(kMutter).size(), 1);
+}
+
+// ------------------------------------------------------------------ DPMS
+
+// An X server's DPMS as a test plays it: what it was asked, and the state
+// the test gives it.
+class FakeDpms final : public X11DisplayPower::Server {
+public:
+    struct World {
+        std::optional<X11DisplayOff> unusable;
+        bool enabled = true;
+        Level level = Level::On;
+        bool refuseForce = false;
+        std::vector<std::string> asked;
+    };
+    explicit FakeDpms(World& world) : m_world(world) {}
+
+    std::optional<X11DisplayOff> unusable() override { return m_world.unusable; }
+    std::optional<State> state() override { return State{m_world.enabled, m_world.level}; }
+    bool setEnabled(bool enabled) override {
+        m_world.asked.push_back(enabled ? "enable" : "disable");
+        m_world.enabled = enabled;
+        if (!enabled) {
+            m_world.level = Level::On;  // as the X server does
+        }
+        return true;
+    }
+    bool forceOff() override {
+        m_world.asked.push_back("force off");
+        if (m_world.refuseForce || !m_world.enabled) {
+            return false;
+        }
+        m_world.level = Level::Off;
+        return true;
+    }
+
+private:
+    World& m_world;
+};
+
+using Level = X11DisplayPower::Server::Level;
+using Asked = std::vector<std::string>;
+
+// One poll of the restore timer, as the event loop would run it.
+bool Poll(const X11DisplayPower& display) {
+    auto& timer = const_cast<QTimer&>(display.restoreTimer());
+    if (!timer.isActive()) {
+        return false;
+    }
+    QMetaObject::invokeMethod(&timer, "timeout");
+    return true;
+}
+
+TEST(X11DisplayPower, ADisabledDpmsIsDisabledAgainOnceTheDisplaysWake) {
+    FakeDpms::World x;
+    x.enabled = false;
+    X11DisplayPower display(std::make_unique<FakeDpms>(x), 1000ms);
+    EXPECT_EQ(display.forceOff(), X11DisplayOff::Done);
+    EXPECT_EQ(x.asked, (Asked{"enable", "force off"}));
+    ASSERT_TRUE(display.restoreTimer().isActive());
+    EXPECT_EQ(display.restoreTimer().interval(), 1000);
+
+    // While the displays stay dark, DPMS stays on: disabling it would wake them.
+    for (const Level dark : {Level::Off, Level::Standby, Level::Suspend}) {
+        x.level = dark;
+        ASSERT_TRUE(Poll(display));
+        EXPECT_EQ(x.asked.size(), 2u);
+        EXPECT_TRUE(x.enabled);
+    }
+    x.level = Level::On;  // the user moved the mouse
+    ASSERT_TRUE(Poll(display));
+    EXPECT_EQ(x.asked, (Asked{"enable", "force off", "disable"}));
+    EXPECT_FALSE(x.enabled);
+    EXPECT_FALSE(display.restoreTimer().isActive());
+}
+
+TEST(X11DisplayPower, AnEnabledDpmsIsLeftAsItWas) {
+    FakeDpms::World x;
+    X11DisplayPower display(std::make_unique<FakeDpms>(x));
+    EXPECT_EQ(display.forceOff(), X11DisplayOff::Done);
+    EXPECT_EQ(x.asked, (Asked{"force off"}));
+    EXPECT_FALSE(display.restoreTimer().isActive());
+}
+
+// A second display-off before the first was given back: DPMS is on only
+// because of the first, and is still to be disabled afterwards.
+TEST(X11DisplayPower, ASecondRequestBeforeTheWakeStillGivesTheSettingBack) {
+    FakeDpms::World x;
+    x.enabled = false;
+    X11DisplayPower display(std::make_unique<FakeDpms>(x));
+    ASSERT_EQ(display.forceOff(), X11DisplayOff::Done);
+    x.level = Level::On;  // woken, not yet polled
+    ASSERT_EQ(display.forceOff(), X11DisplayOff::Done);
+    EXPECT_EQ(x.asked, (Asked{"enable", "force off", "force off"}));
+    ASSERT_TRUE(Poll(display));  // still off
+    EXPECT_TRUE(x.enabled);
+    x.level = Level::On;
+    ASSERT_TRUE(Poll(display));
+    EXPECT_FALSE(x.enabled);
+    EXPECT_FALSE(display.restoreTimer().isActive());
+}
+
+TEST(X11DisplayPower, ARefusedForceStillGivesTheSettingBack) {
+    FakeDpms::World x;
+    x.enabled = false;
+    x.refuseForce = true;
+    X11DisplayPower display(std::make_unique<FakeDpms>(x));
+    EXPECT_EQ(display.forceOff(), X11DisplayOff::Failed);
+    ASSERT_TRUE(Poll(display));  // the displays never went off
+    EXPECT_EQ(x.asked, (Asked{"enable", "force off", "disable"}));
+    EXPECT_FALSE(x.enabled);
+}
+
+TEST(X11DisplayPower, WithoutDpmsNothingIsAsked) {
+    for (const X11DisplayOff reason : {X11DisplayOff::NotX11, X11DisplayOff::NoDpms}) {
+        FakeDpms::World x;
+        x.unusable = reason;
+        x.enabled = false;
+        X11DisplayPower display(std::make_unique<FakeDpms>(x));
+        EXPECT_EQ(display.forceOff(), reason);
+        EXPECT_TRUE(x.asked.empty());
+        EXPECT_FALSE(display.restoreTimer().isActive());
+    }
 }
 
 // ------------------------------------------------------------------ safety

@@ -14,6 +14,7 @@ namespace {
 
 using platform::FakePower;
 using platform::PowerRequest;
+using platform::PowerResult;
 using Request = FakePower::Request;
 
 TEST(ShutDownSystem, EachModeMakesItsOneRequest) {
@@ -107,6 +108,90 @@ TEST(DispatchPowerAction, ARefusedRequestIsReportedNotRepeated) {
         EXPECT_EQ(DispatchPowerAction(power, text, false), PowerActionOutcome::Refused);
         EXPECT_EQ(power.requests().size(), 1u);
     }
+}
+
+// A busy session manager and a desktop without the means are not refusals:
+// the callers tell the user differently, and retry the one.
+TEST(DispatchPowerAction, TellsEveryWayARequestEnds) {
+    const struct {
+        PowerResult result;
+        PowerActionOutcome outcome;
+    } kCases[] = {
+        {PowerResult::Taken, PowerActionOutcome::Accepted},
+        {PowerResult::Busy, PowerActionOutcome::Busy},
+        {PowerResult::Refused, PowerActionOutcome::Refused},
+        {PowerResult::Unsupported, PowerActionOutcome::Unsupported},
+    };
+    for (const auto& c : kCases) {
+        for (const std::string_view text : kPowerActionTexts) {
+            SCOPED_TRACE(testing::Message() << std::string(text) << " answered "
+                                            << static_cast<int>(c.result));
+            FakePower power;
+            power.setAnswer(c.result);
+            EXPECT_EQ(DispatchPowerAction(power, text, false), c.outcome);
+            EXPECT_EQ(power.requests().size(), 1u);
+        }
+    }
+}
+
+// ShutDownSystem keeps its yes or no: only a taken request is true.
+TEST(ShutDownSystem, OnlyATakenRequestIsTrue) {
+    for (const PowerResult result :
+         {PowerResult::Busy, PowerResult::Refused, PowerResult::Unsupported}) {
+        SCOPED_TRACE(static_cast<int>(result));
+        FakePower power;
+        power.setAnswer(result);
+        EXPECT_FALSE(ShutDownSystem(power, kShutDownPowerOff));
+        EXPECT_EQ(power.requests().size(), 1u);
+    }
+}
+
+TEST(PowerActionRequest, NamesTheRequestDispatchMakes) {
+    for (const std::string_view text : kPowerActionTexts) {
+        SCOPED_TRACE(std::string(text));
+        FakePower power;
+        ASSERT_EQ(DispatchPowerAction(power, text, true), PowerActionOutcome::Accepted);
+        const std::optional<PowerRequest> request = PowerActionRequest(text);
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(power.requests(), (std::vector<Request>{{*request, true}}));
+    }
+    EXPECT_EQ(PowerActionRequest("关机了"), std::nullopt);
+    EXPECT_EQ(PowerActionRequest(""), std::nullopt);
+}
+
+TEST(BypassingSessionManager, TheForcedFormGoesStraightToTheSystem) {
+    const struct {
+        PowerRequest request;
+        std::optional<PowerRequest> bypass;
+    } kCases[] = {
+        {PowerRequest::PowerOff, PowerRequest::ForcedPowerOff},
+        {PowerRequest::Reboot, PowerRequest::ForcedReboot},
+        {PowerRequest::LogOff, PowerRequest::ForcedLogOff},
+        // These never go to a session manager.
+        {PowerRequest::ForcedPowerOff, std::nullopt},
+        {PowerRequest::ForcedReboot, std::nullopt},
+        {PowerRequest::ForcedLogOff, std::nullopt},
+        {PowerRequest::Suspend, std::nullopt},
+        {PowerRequest::Hibernate, std::nullopt},
+        {PowerRequest::DisplayOff, std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(static_cast<int>(c.request));
+        EXPECT_EQ(BypassingSessionManager(c.request), c.bypass);
+    }
+}
+
+TEST(FakePower, AnswersAsScriptedThenAsItStands) {
+    FakePower power;
+    power.script({PowerResult::Busy, PowerResult::Unsupported});
+    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Busy);
+    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Unsupported);
+    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
+    power.setRefusing(true);
+    power.script({PowerResult::Taken});
+    EXPECT_EQ(power.request(PowerRequest::Reboot, true), PowerResult::Taken);
+    EXPECT_EQ(power.request(PowerRequest::Reboot, true), PowerResult::Refused);
+    EXPECT_EQ(power.requests().size(), 5u);
 }
 
 }  // namespace
