@@ -14,6 +14,7 @@ using schedule::DateTimeToText;
 using schedule::IntToText;
 
 constexpr std::string_view kTicked = "真";
+constexpr double kTolerance = 0.0000001;
 
 struct SlotWrite {
     int slot;
@@ -53,45 +54,36 @@ void AppendSlotsOneToFifteen(std::vector<SlotWrite>& writes, const SettingsForm&
     writes.push_back({15, form.countdownSeconds});
 }
 
-void AppendRepeatRecord(std::vector<SlotWrite>& writes, const SettingsForm& form) {
-    writes.push_back({16, DateTimeToText(form.date)});
-    writes.push_back({17, form.hour});
-    writes.push_back({18, form.minute});
-    writes.push_back({19, form.second});
+void AppendRepeatRecord(std::vector<SlotWrite>& writes, const schedule::RepeatTask& task) {
+    writes.push_back({16, DateTimeToText(task.date)});
+    writes.push_back({17, IntToText(task.hour)});
+    writes.push_back({18, IntToText(task.minute)});
+    writes.push_back({19, IntToText(task.second)});
 }
 
-void AppendMarkers(std::vector<SlotWrite>& writes, std::int32_t repetition) {
-    writes.push_back({20, repetition == 1 ? "1" : "0"});
-    writes.push_back({21, repetition == 2 ? "2" : "0"});
-}
-
-// The save's writes in the order they are made; see SaveSettings.
-std::vector<SlotWrite> SaveWrites(const SettingsForm& form, bool settingsFoundAtStart) {
-    std::vector<SlotWrite> writes;
-    if (form.repetition != 0) {
-        if (!settingsFoundAtStart) {
-            AppendSlotsOneToFifteen(writes, form);
-        }
-        AppendRepeatRecord(writes, form);
-        AppendMarkers(writes, form.repetition);
-        return writes;
-    }
-    if (!settingsFoundAtStart) {
-        AppendRepeatRecord(writes, form);
-        AppendMarkers(writes, 0);
-    }
-    AppendSlotsOneToFifteen(writes, form);
-    writes.push_back({16, "0"});
-    writes.push_back({17, "0"});
-    // Without the settings found at start the markers were written "0" above already and
-    // this rewrites them in place with the same bytes.
-    AppendMarkers(writes, 0);
-    return writes;
+void AppendMarkers(std::vector<SlotWrite>& writes, std::optional<schedule::RepeatKind> kind) {
+    writes.push_back({20, kind == schedule::RepeatKind::Daily ? "1" : "0"});
+    writes.push_back({21, kind == schedule::RepeatKind::Weekly ? "2" : "0"});
 }
 
 // Texts are zero-terminated wherever they go to the file.
 std::string_view UpToZero(std::string_view text) {
     return text.substr(0, text.find('\0'));
+}
+
+bool Write(const ProfileFile& file, const std::vector<SlotWrite>& writes) {
+    std::optional<ProfileDocument> document = file.load();
+    if (!document) {
+        // Something is there that cannot be read: writing would lose it.
+        return false;
+    }
+    for (const SlotWrite& write : writes) {
+        // A refused value leaves the slot as the file holds it, as a refused single write
+        // would; the other writes still go in.
+        static_cast<void>(document->setValue(SettingsSectionName(write.slot), kSettingsKey,
+                                             UpToZero(write.value)));
+    }
+    return file.save(*document);
 }
 
 }  // namespace
@@ -147,19 +139,54 @@ SettingsForm SettingsFormFromSlots(const std::vector<std::string>& slotTexts) {
     return form;
 }
 
-bool SaveSettings(const ProfileFile& file, const SettingsForm& form, bool settingsFoundAtStart) {
-    std::optional<ProfileDocument> document = file.load();
-    if (!document) {
-        // Something is there that cannot be read: writing would lose it.
-        return false;
+bool SaveSettings(const ProfileFile& file, const SettingsForm& form) {
+    std::vector<SlotWrite> writes;
+    AppendSlotsOneToFifteen(writes, form);
+    return Write(file, writes);
+}
+
+bool SaveRepeatingTask(const ProfileFile& file, const SettingsForm& form,
+                       const schedule::RepeatTask& task) {
+    std::vector<SlotWrite> writes;
+    AppendSlotsOneToFifteen(writes, form);
+    AppendRepeatRecord(writes, task);
+    AppendMarkers(writes, task.kind);
+    return Write(file, writes);
+}
+
+bool ClearRepeatingTask(const ProfileFile& file) {
+    std::vector<SlotWrite> writes;
+    AppendMarkers(writes, std::nullopt);
+    return Write(file, writes);
+}
+
+std::optional<schedule::RepeatKind> RecordedRepeatKind(const std::vector<std::string>& slotTexts) {
+    const auto reads = [&slotTexts](int slot, double value) {
+        return schedule::AbsoluteValue(schedule::TextToNumber(SlotText(slotTexts, slot)) - value) <=
+               kTolerance;
+    };
+    if (reads(21, 2)) {
+        return schedule::RepeatKind::Weekly;
     }
-    for (const SlotWrite& write : SaveWrites(form, settingsFoundAtStart)) {
-        // A refused value leaves the slot as the file holds it, as a refused single write
-        // would; the other writes still go in.
-        static_cast<void>(document->setValue(SettingsSectionName(write.slot), kSettingsKey,
-                                             UpToZero(write.value)));
+    if (reads(20, 1)) {
+        return schedule::RepeatKind::Daily;
     }
-    return file.save(*document);
+    return std::nullopt;
+}
+
+std::optional<schedule::RepeatTask> RecordedRepeatTask(const std::vector<std::string>& slotTexts) {
+    const std::optional<schedule::RepeatKind> kind = RecordedRepeatKind(slotTexts);
+    if (!kind) {
+        return std::nullopt;
+    }
+    const schedule::DateTime date = schedule::TextToDateTime(SlotText(slotTexts, 16));
+    const auto hour = schedule::TextToWholeNumber(SlotText(slotTexts, 17));
+    const auto minute = schedule::TextToWholeNumber(SlotText(slotTexts, 18));
+    const auto second = schedule::TextToWholeNumber(SlotText(slotTexts, 19));
+    if (date == schedule::kMinDateTime || !hour || !minute || !second) {
+        return std::nullopt;
+    }
+    return schedule::RepeatTask{*kind, schedule::DateOnly(date), *hour, *minute, *second};
 }
 
 }  // namespace velmora::persist

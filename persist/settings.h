@@ -9,6 +9,7 @@
 
 #include "persist/profile_file.h"
 #include "schedule/date_time.h"
+#include "schedule/repeat_task.h"
 
 namespace velmora::persist {
 
@@ -84,28 +85,42 @@ std::optional<std::vector<std::string>> LoadSettings(const ProfileFile& file);
 // the text is not a date), every text as it is. Missing slots read as "".
 SettingsForm SettingsFormFromSlots(const std::vector<std::string>& slotTexts);
 
-// SaveSettings: writes the form into the settings file. r is form.repetition.
+// The writes below land as a sequence of single profile writes would leave them: a new
+// section at the end of the file in the order of first writing, a rewritten value in place,
+// every other byte of the file kept. They are made on one reading of the file and saved at
+// once, so the file holds either all of them or none. A value that holds a line break
+// cannot be written and keeps what the file holds; a text ends at its first zero byte.
+// Each returns false, with the file unchanged, when the file cannot be read or the save is
+// refused.
+
+// The save button: slots 1 to 15. The repeat record and the markers (16 to 21) stay as the
+// file holds them: a save never arms, re-arms or cancels a repeating task; only starting
+// and cancelling one do.
+bool SaveSettings(const ProfileFile& file, const SettingsForm& form);
+
+// Starting a daily or weekly task: slots 1 to 15 from the form, then the task's record
+// (16 its date, 17 to 19 its hour, minute and second as whole numbers) and the markers
+// (20 "1" for a daily task else "0", 21 "2" for a weekly task else "0"): everything the
+// re-arm at the next start reads, so the task comes back with the action and the warning
+// it was started with. Only one marker is ever set.
 //
-// With a repeating choice (r != 0; also -1, no selection, which names no task):
-//   1. only when the settings were not found at start: slots 1 to 15;
-//   2. slots 16 to 19: the date text and the hour, minute and second texts;
-//   3. the markers: slot 20 = "1" when r is 1, else "0"; slot 21 = "2" when r is 2, else
-//      "0". Only the active task's marker may be set: both set, or one set for a task that
-//      is not the one saved, would re-arm the wrong task after a restart.
-// With 执行一次 (r == 0):
-//   1. only when the settings were not found at start: slots 16 to 19 as above, then
-//      slots 20 and 21 = "0";
-//   2. slots 1 to 15;
-//   3. slots 16 and 17 = "0", then slots 20 and 21 = "0": the repeat record is cleared, so
-//      no marker may point at it.
-//
-// The writes land as a sequence of single profile writes would leave them: a new section at
-// the end of the file in the order of first writing, a rewritten value in place, every
-// other byte of the file kept. They are made on one reading of the file and saved at once,
-// so the file holds either all of them or none. A value that holds a line break cannot be
-// written and keeps what the file holds; a text ends at its first zero byte.
-//
-// False, with the file unchanged, when the file cannot be read or the save is refused.
-bool SaveSettings(const ProfileFile& file, const SettingsForm& form, bool settingsFoundAtStart);
+//   daily at 22:30:00 armed on 2024-05-01  ->  16 "2024年5月1日", 17 "22", 18 "30", 19 "0",
+//                                               20 "1", 21 "0"
+bool SaveRepeatingTask(const ProfileFile& file, const SettingsForm& form,
+                       const schedule::RepeatTask& task);
+
+// Cancelling the repeating task: slots 20 and 21 "0". The record stays; without a marker
+// nothing reads it.
+bool ClearRepeatingTask(const ProfileFile& file);
+
+// Which repeating task the markers record: weekly when slot 21 reads as the number 2, else
+// daily when slot 20 reads as the number 1 ("1.0" counts), else none.
+std::optional<schedule::RepeatKind> RecordedRepeatKind(const std::vector<std::string>& slotTexts);
+
+// The task to re-arm at start: the recorded kind with the date of slot 16 and the time of
+// slots 17 to 19. Nothing when no marker is set, when slot 16 is not a date, or when one of
+// 17 to 19 is not a whole number (blanks around it allowed): an empty or garbled record
+// never becomes midnight.
+std::optional<schedule::RepeatTask> RecordedRepeatTask(const std::vector<std::string>& slotTexts);
 
 }  // namespace velmora::persist

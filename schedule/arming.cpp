@@ -89,9 +89,32 @@ std::optional<ArmingResult> RefuseIfPast(TimingMode mode, const ArmingInput& in,
     return std::nullopt;
 }
 
+// The refusals that concern the repetition rather than the time.
+std::optional<ArmingResult> RefuseRepetition(const ArmingInput& in) {
+    if (in.repetitionIndex < 0 || in.repetitionIndex > 2) {
+        return Refuse("请选择执行次数！", "警告框！");
+    }
+    if (in.repetitionIndex != 0 && in.mode != TimingMode::ClockTime) {
+        return Refuse("每日或每周执行只能用于定时关机", "警告框！");
+    }
+    return std::nullopt;
+}
+
+RepeatTask RepeatTaskOf(const ArmingInput& in) {
+    return {in.repetitionIndex == 2 ? RepeatKind::Weekly : RepeatKind::Daily,
+            DateOnly(in.dateBoxValue), TruncToInt(TextToNumber(in.hourText)),
+            TruncToInt(TextToNumber(in.minuteText)), TruncToInt(TextToNumber(in.secondText))};
+}
+
 }  // namespace
 
 ArmingResult Arm(const ArmingInput& input) {
+    if (input.mode == TimingMode::None) {
+        return Refuse("还未设定任何关机方式！请选择后再尝试！", "提示框");
+    }
+    if (auto refused = RefuseRepetition(input)) {
+        return *refused;
+    }
     std::optional<ArmingResult> result;
     switch (input.mode) {
         case TimingMode::ClockTime:
@@ -104,7 +127,7 @@ ArmingResult Arm(const ArmingInput& input) {
             result = ArmCountdown(input);
             break;
         case TimingMode::None:
-            return Refuse("还未设定任何关机方式！请选择后再尝试！", "提示框");
+            break;
     }
     if (result->refusal) {
         return *result;
@@ -113,6 +136,9 @@ ArmingResult Arm(const ArmingInput& input) {
     result->moment = TargetMoment(t.dateText, t.hourText, t.minuteText, t.secondText);
     if (auto past = RefuseIfPast(input.mode, input, result->moment)) {
         return *past;
+    }
+    if (input.repetitionIndex != 0) {
+        result->repeatTask = RepeatTaskOf(input);
     }
     return *result;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "schedule/date_time.h"
+#include "schedule/repeat_task.h"
 #include "schedule/schedule_target.h"
 
 namespace velmora::schedule {
@@ -44,10 +45,18 @@ struct ArmingResult {
     std::optional<ArmingRefusal> refusal;
     ScheduleTarget target;  // date, hour, minute and second texts; joinedText left empty
     DateTime moment = 0.0;  // TargetMoment of the target's texts
+    // For a daily or weekly task: what the repeat watcher is to watch, and
+    // what the settings file records for the next start.
+    std::optional<RepeatTask> repeatTask;
 };
 
 // Validates in a fixed order and reports the first failure:
 //   no mode            "还未设定任何关机方式！请选择后再尝试！" / "提示框"
+//   no repetition      "请选择执行次数！" / "警告框！" (an index outside 0 to 2)
+//   daily or weekly with another mode than clock time
+//                      "每日或每周执行只能用于定时关机" / "警告框！": a repeating
+//                      task is a time of day; hours after boot or a countdown
+//                      would repeat at a time the user never typed
 //   clock time         date before today, hour 0, minute 0 with a second above 0
 //   after boot         hours below the whole hours of uptime
 // then, for a task that runs once, a target that is not after lastClockReading

@@ -19,6 +19,10 @@ namespace velmora::schedule {
 DateTime TargetMoment(std::string_view dateText, std::string_view hourText,
                       std::string_view minuteText, std::string_view secondText);
 
+// The same from numbers: the day of `date` at hour:minute:second, an hour of 24
+// being midnight at the end of that day.
+DateTime TargetMoment(DateTime date, std::int32_t hour, std::int32_t minute, std::int32_t second);
+
 // A moment as a whole count of seconds on the linear day scale: equal
 // distances are equal durations, so moments can be subtracted and compared.
 std::int64_t SecondsOf(DateTime moment);

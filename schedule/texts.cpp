@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "schedule/full_width_table.h"
@@ -361,6 +362,18 @@ std::int32_t TextToInt(std::string_view t) {
     const std::int64_t value = negative ? -magnitude : magnitude;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+std::optional<std::int32_t> TextToWholeNumber(std::string_view t) {
+    const std::string folded = FoldFullWidth(t.substr(0, t.find('\0')));
+    Scanner scanner(folded);
+    scanner.skipSpace();
+    const std::string_view digits = scanner.digits();
+    scanner.skipSpace();
+    if (digits.empty() || digits.size() > 9 || !scanner.atEnd()) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(SaturatingValue(digits, 999'999'999));
 }
 
 DateTime TextToDateTime(std::string_view t) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ double TextToNumber(std::string_view t);
 // After FoldFullWidth: white space, optional sign, decimal digits; 0 when none.
 // Beyond 32 bits the result stays at INT32_MIN or INT32_MAX. "-17x" gives -17.
 std::int32_t TextToInt(std::string_view t);
+
+// After FoldFullWidth: a whole number written as decimal digits only (at most
+// nine), blanks around it allowed; nothing for anything else. Where a text must
+// be a number rather than start with one: "05" gives 5, " 7 " gives 7, and "",
+// "abc", "-3", "1.5" and "7x" give nothing.
+std::optional<std::int32_t> TextToWholeNumber(std::string_view t);
 
 // After FoldFullWidth: year (up to 4 digits), month, day, hour, minute, second
 // (up to 2 digits each; more digits start the next field), each followed by an

@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-std::string_view Slot(const std::vector<std::string>& slots, std::size_t number) {
-    return number <= slots.size() ? std::string_view{slots[number - 1]} : std::string_view{};
-}
-
 // What to do about one target moment in this tick; warnedFor keeps a warning
 // from opening twice for the same occurrence.
 WatchResult Decide(const Crossing& crossing, std::int64_t target, DateTime targetMoment,
@@ -90,21 +86,9 @@ void RepeatWatch::start(bool wasRunning) {
     m_warnedFor.reset();
 }
 
-WatchResult RepeatWatch::tick(const std::vector<std::string>& slots, int repetitionIndex,
-                              const WatchInput& input) {
-    const bool weekly = repetitionIndex == 2 || CompareTexts(Slot(slots, 21), "2") == 0;
-    const bool daily = !weekly && (repetitionIndex == 1 || CompareTexts(Slot(slots, 20), "1") == 0);
-    if (!weekly && !daily) {
-        m_crossing.reset();
-        return {WatchAction::Stop, 0.0};
-    }
+WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
     const std::int64_t now = SecondsOf(input.now);
-    const std::string_view hour = Slot(slots, 17);
-    const std::string_view minute = Slot(slots, 18);
-    const std::string_view second = Slot(slots, 19);
-    const auto occurrenceOn = [&](DateTime day) {
-        return TargetMoment(DateTimeToText(day), hour, minute, second);
-    };
+    const auto occurrenceOn = [&task](DateTime day) { return OccurrenceOn(task, day); };
 
     // The occurrences around now: the latest at or before now (the one a tick
     // can have crossed; after a long jump the ones before it are missed, not
@@ -122,8 +106,8 @@ WatchResult RepeatWatch::tick(const std::vector<std::string>& slots, int repetit
         }
     };
     const DateTime today = DateOnly(input.now);
-    if (weekly) {
-        const DateTime base = DateOnly(TextToDateTime(Slot(slots, 16)));
+    if (task.kind == RepeatKind::Weekly) {
+        const DateTime base = DateOnly(task.date);
         const std::int64_t weeks = (SecondsOf(today) - SecondsOf(base)) / kSecondsPerDay / 7;
         // Never the saved date itself: the first occurrence is a week after it.
         const std::int64_t first = std::max<std::int64_t>(1, weeks - 1);

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "schedule/date_time.h"
+#include "schedule/repeat_task.h"
 #include "schedule/schedule_target.h"
 
 namespace velmora::schedule {
@@ -23,7 +23,6 @@ enum class WatchAction {
     OpenWarning,  // the warning moment was crossed and the target is still ahead
     Fire,         // the target second was crossed: run the power action
     Missed,       // the target was passed by more than the grace: do not act, tell the user
-    Stop,         // nothing left to watch: stop the watcher's timer
 };
 
 struct WatchResult {
@@ -79,20 +78,14 @@ private:
     std::optional<std::int64_t> m_warnedFor;
 };
 
-// The watcher of a daily or weekly task. Its target comes from the repeat
-// record in the settings slots (16 date, 17-19 hour, minute, second; 20 daily
-// marker "1", 21 weekly marker "2"), so a task saved before a restart keeps
-// firing.
-//   weekly when the repetition index is 2 or slot 21 is "2": at the saved time
-//     on the saved date plus 1, 2, 3, ... weeks;
-//   else daily when the index is 1 or slot 20 is "1": at the saved time every day;
-//   else there is no task: Stop.
+// The watcher of a daily or weekly task: it watches the task that arming (or
+// the start-up re-arm) computed, whatever the settings file or the repetition
+// box say afterwards.
 // An occurrence fires at most once, even when the clock is set back over it.
 class RepeatWatch {
 public:
     void start(bool wasRunning);
-    WatchResult tick(const std::vector<std::string>& slots, int repetitionIndex,
-                     const WatchInput& input);
+    WatchResult tick(const RepeatTask& task, const WatchInput& input);
 
 private:
     Crossing m_crossing;

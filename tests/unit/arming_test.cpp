@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "schedule/target_moment.h"
@@ -65,6 +66,21 @@ TEST(Arm, RefusesInTheFixedOrderWithTheFixedTexts) {
         bool focusBootHours;
     } kCases[] = {
         {"no mode", At10(), kNoMode, "提示框", false},
+        {"no mode, with a repetition", [] {
+             ArmingInput in = At10();
+             in.repetitionIndex = 1;
+             return in;
+         }(), kNoMode, "提示框", false},
+        // A repeating task is a time of day: hours after boot or a countdown would repeat at
+        // a time the user never typed.
+        {"daily after boot", AfterBoot("3", "0", 1), "每日或每周执行只能用于定时关机", "警告框！",
+         false},
+        {"weekly countdown", Countdown("0", "10", "0", 2), "每日或每周执行只能用于定时关机",
+         "警告框！", false},
+        {"daily after boot with hours below the uptime", AfterBoot("1", "0", 1),
+         "每日或每周执行只能用于定时关机", "警告框！", false},
+        {"no repetition selected, before the date", ClockTime(kYesterday, "9", "0", "0", -1),
+         "请选择执行次数！", "警告框！", false},
         {"date before today, even with a zero hour", ClockTime(kYesterday, "0", "0", "30"),
          "日期不能小于当前日期", "错误提示！", false},
         {"hour 0", ClockTime(kTomorrow, "0", "5", "0"), "小时不能为0", "错误提示！", false},
@@ -164,10 +180,35 @@ TEST(Arm, TargetsOfTheThreeModes) {
 }
 
 TEST(Arm, AfterBootComparesWholeHoursOnly) {
-    // 2 h 30 min of uptime: 2 hours passes the hours check (the target then lies
-    // in the past, which a repeating task accepts), 1 hour does not.
-    EXPECT_FALSE(Arm(AfterBoot("2", "0", 1)).refusal.has_value());
-    EXPECT_TRUE(Arm(AfterBoot("1", "59", 1)).refusal.has_value());
+    // 2 h 30 min of uptime: 2 hours passes the hours check, 1 hour does not,
+    // though both targets lie ahead of the clock.
+    EXPECT_FALSE(Arm(AfterBoot("2", "45")).refusal.has_value());
+    const ArmingResult oneHour = Arm(AfterBoot("1", "150"));
+    ASSERT_TRUE(oneHour.refusal.has_value());
+    EXPECT_EQ(oneHour.refusal->text, "开机后小时不得小于启动时间");
+}
+
+TEST(Arm, ARepeatingTaskIsTheDayAndTimeTyped) {
+    const struct {
+        const char* name;
+        ArmingInput input;
+        std::optional<RepeatTask> expected;
+    } kCases[] = {
+        {"once: no repeating task", ClockTime(kTomorrow, "22", "30", "0"), std::nullopt},
+        {"daily", ClockTime(kToday, "22", "30", "0", 1),
+         RepeatTask{RepeatKind::Daily, kToday, 22, 30, 0}},
+        // The date box's time of day is dropped; texts as typed are read as numbers.
+        {"weekly", ClockTime(kToday + 0.5, "09", "05", "", 2),
+         RepeatTask{RepeatKind::Weekly, kToday, 9, 5, 0}},
+        {"daily at 24", ClockTime(kTomorrow, "24", "0", "0", 1),
+         RepeatTask{RepeatKind::Daily, kTomorrow, 24, 0, 0}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ArmingResult result = Arm(c.input);
+        ASSERT_FALSE(result.refusal.has_value()) << result.refusal->text;
+        EXPECT_EQ(result.repeatTask, c.expected);
+    }
 }
 
 TEST(TargetMoment, ReadsTheTextsAsNumbers) {

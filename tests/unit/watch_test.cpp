@@ -218,23 +218,17 @@ TEST(OnceWatch, IdlesWhileTheRepetitionIsNotOnce) {
 
 // ---------------------------------------------------------------- repeating
 
-// Slots of a saved repeating task: the repeat record in 16-19 and the markers.
-std::vector<std::string> Slots(const char* date, const char* h, const char* m, const char* s,
-                               const char* daily, const char* weekly) {
-    std::vector<std::string> slots(21);
-    slots[15] = date;
-    slots[16] = h;
-    slots[17] = m;
-    slots[18] = s;
-    slots[19] = daily;
-    slots[20] = weekly;
-    return slots;
+RepeatTask Daily(int hour, int minute = 0, int second = 0) {
+    return {RepeatKind::Daily, At(2024, 1, 5, 0, 0, 0), hour, minute, second};
+}
+
+RepeatTask Weekly(DateTime date, int hour, int minute = 0, int second = 0) {
+    return {RepeatKind::Weekly, date, hour, minute, second};
 }
 
 class RepeatScenario {
 public:
-    RepeatScenario(std::vector<std::string> slots, int repetition, DateTime start)
-        : m_slots(std::move(slots)), m_repetition(repetition), m_now(start) {
+    RepeatScenario(RepeatTask task, DateTime start) : m_task(task), m_now(start) {
         m_watch.start(false);
     }
     void warnWith(const char* lead) {
@@ -244,7 +238,7 @@ public:
     // Ticks every step seconds for the given number of seconds.
     void run(int seconds, int step = 1) {
         for (int i = 0; i < seconds; i += step) {
-            const WatchResult result = m_watch.tick(m_slots, m_repetition, {m_now, m_warn, m_lead});
+            const WatchResult result = m_watch.tick(m_task, {m_now, m_warn, m_lead});
             if (result.action != WatchAction::Nothing) {
                 m_events.push_back(
                     {result.action, DateTimeToText(m_now), DateTimeToText(result.occurrence)});
@@ -264,8 +258,7 @@ public:
 
 private:
     RepeatWatch m_watch;
-    std::vector<std::string> m_slots;
-    int m_repetition;
+    RepeatTask m_task;
     DateTime m_now;
     bool m_warn = false;
     std::string m_lead;
@@ -277,8 +270,7 @@ constexpr int kDay = 86400;
 TEST(RepeatWatch, DailyTaskFiresEveryDayIncludingAcrossMidnight) {
     // Armed at 23:00 for 22:00: today's time has passed, so it first fires
     // tomorrow. Ticks 30 s apart keep the test fast; crossing makes that safe.
-    RepeatScenario scenario(Slots("2024年1月5日", "22", "0", "0", "1", "0"), 1,
-                            At(2024, 1, 5, 23, 0, 0));
+    RepeatScenario scenario(Daily(22), At(2024, 1, 5, 23, 0, 0));
     scenario.run(3 * kDay, 30);
     EXPECT_EQ(scenario.events(),
               (std::vector<Event>{Fired("2024年1月6日22时"), Fired("2024年1月7日22时"),
@@ -286,8 +278,7 @@ TEST(RepeatWatch, DailyTaskFiresEveryDayIncludingAcrossMidnight) {
 }
 
 TEST(RepeatWatch, DailyAtMidnightWithHour24) {
-    RepeatScenario scenario(Slots("2024年1月5日", "24", "0", "0", "1", "0"), 1,
-                            At(2024, 1, 5, 12, 0, 0));
+    RepeatScenario scenario(Daily(24), At(2024, 1, 5, 12, 0, 0));
     scenario.run(2 * kDay, 30);
     EXPECT_EQ(scenario.events(),
               (std::vector<Event>{Fired("2024年1月6日"), Fired("2024年1月7日")}));
@@ -296,48 +287,15 @@ TEST(RepeatWatch, DailyAtMidnightWithHour24) {
 TEST(RepeatWatch, WeeklyTaskRepeatsEveryWeekAfterTheSavedDate) {
     // Saved on Monday 2024-02-05 at 22:00: fires on the 12th, 19th and 26th, not
     // on the 5th itself.
-    RepeatScenario scenario(Slots("2024年2月5日", "22", "0", "0", "0", "2"), 2,
-                            At(2024, 2, 5, 8, 0, 0));
+    RepeatScenario scenario(Weekly(At(2024, 2, 5, 0, 0, 0), 22), At(2024, 2, 5, 8, 0, 0));
     scenario.run(22 * kDay, 60);
     EXPECT_EQ(scenario.events(),
               (std::vector<Event>{Fired("2024年2月12日22时"), Fired("2024年2月19日22时"),
                                   Fired("2024年2月26日22时")}));
 }
 
-TEST(RepeatWatch, TheMarkersDecideAfterARestart) {
-    // After a restart the repetition index is whatever the settings restored;
-    // the markers the program writes ("1" in slot 20, "2" in slot 21) decide.
-    const struct {
-        const char* name;
-        const char* daily;
-        const char* weekly;
-        int index;
-        std::vector<WatchAction> expected;
-    } kCases[] = {
-        {"daily marker, index once", "1", "0", 0, {WatchAction::Fire}},
-        {"weekly marker, index once", "0", "2", 0, {WatchAction::Fire}},
-        {"no marker, index once: nothing to watch", "0", "0", 0, {WatchAction::Stop}},
-        {"no marker, index daily", "0", "0", 1, {WatchAction::Fire}},
-        {"hand-written swapped markers do not count", "2", "1", 0, {WatchAction::Stop}},
-        {"missing slots", "", "", 0, {WatchAction::Stop}},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        // Saved a week ago, so today is an occurrence of both kinds.
-        RepeatScenario scenario(Slots("2024年1月29日", "22", "0", "0", c.daily, c.weekly), c.index,
-                                At(2024, 2, 5, 21, 59, 58));
-        // Stop ends the task on the first tick; the app then stops the timer.
-        scenario.run(c.expected.front() == WatchAction::Stop ? 1 : 5);
-        EXPECT_EQ(scenario.actions(), c.expected);
-    }
-    RepeatScenario shortList(std::vector<std::string>(3, "1"), 0, At(2024, 2, 5, 21, 59, 58));
-    shortList.run(1);
-    EXPECT_EQ(shortList.actions(), std::vector<WatchAction>{WatchAction::Stop});
-}
-
 TEST(RepeatWatch, MissedOccurrenceIsToldOnceAndTheNextOneFires) {
-    RepeatScenario scenario(Slots("2024年1月5日", "22", "0", "0", "1", "0"), 1,
-                            At(2024, 1, 5, 21, 59, 0));
+    RepeatScenario scenario(Daily(22), At(2024, 1, 5, 21, 59, 0));
     scenario.run(10);
     scenario.jump(3 * 3600);  // slept through 22:00
     scenario.run(kDay, 10);
@@ -348,8 +306,7 @@ TEST(RepeatWatch, MissedOccurrenceIsToldOnceAndTheNextOneFires) {
 }
 
 TEST(RepeatWatch, ClockSetBackOverAFiredOccurrenceDoesNotFireItAgain) {
-    RepeatScenario scenario(Slots("2024年1月5日", "22", "0", "0", "1", "0"), 1,
-                            At(2024, 1, 5, 21, 59, 55));
+    RepeatScenario scenario(Daily(22), At(2024, 1, 5, 21, 59, 55));
     scenario.run(35);
     scenario.jump(-60);
     scenario.run(120);
@@ -357,8 +314,7 @@ TEST(RepeatWatch, ClockSetBackOverAFiredOccurrenceDoesNotFireItAgain) {
 }
 
 TEST(RepeatWatch, WarnsBeforeEachOccurrence) {
-    RepeatScenario scenario(Slots("2024年1月5日", "22", "0", "0", "1", "0"), 1,
-                            At(2024, 1, 5, 21, 0, 0));
+    RepeatScenario scenario(Daily(22), At(2024, 1, 5, 21, 0, 0));
     scenario.warnWith("30");
     scenario.run(kDay + 3700, 10);
     EXPECT_EQ(scenario.events(),

@@ -66,29 +66,52 @@ std::vector<std::string> FirstSlots(const ProfileFile& file) {
     return {slots->begin(), slots->begin() + kSettingsSlotCount};
 }
 
+schedule::RepeatTask ExampleTask(schedule::RepeatKind kind) {
+    return {kind, MakeDateTime(2024, 5, 1, 0, 0, 0), 22, 30, 0};
+}
+
+// The three writes the program makes: the save button, the start of a repeating task and
+// its cancellation.
+using Write = std::function<bool(const ProfileFile&)>;
+
+Write Save(std::int32_t repetition) {
+    return [repetition](const ProfileFile& file) {
+        return SaveSettings(file, ExampleForm(repetition));
+    };
+}
+
+Write Start(schedule::RepeatKind kind) {
+    const std::int32_t repetition = kind == schedule::RepeatKind::Daily ? 1 : 2;
+    return [=](const ProfileFile& file) {
+        return SaveRepeatingTask(file, ExampleForm(repetition), ExampleTask(kind));
+    };
+}
+
+Write Clear() {
+    return [](const ProfileFile& file) { return ClearRepeatingTask(file); };
+}
+
 TEST(SaveSettings, ComesOutByteForByte) {
     const struct {
         const char* name;
         const char* before;  // a file in tests/data; none: no file and no folder
-        SettingsForm form;
-        bool settingsFoundAtStart;
+        Write write;
         const char* golden;
     } kCases[] = {
-        // Sections 16 to 21 first: the first write of each appends it.
-        {"first save with 执行一次 into a missing file", nullptr, ExampleForm(0), false,
-         "profile_example.ini"},
+        {"first save into a missing file", nullptr, Save(0), "settings/first_save.ini"},
         // Both markers are written, the idle one "0".
-        {"first start of a daily task into a missing file", nullptr, ExampleForm(1), false,
-         "settings/daily_first_start.ini"},
-        {"first start of a weekly task into a missing file", nullptr, ExampleForm(2), false,
-         "settings/weekly_first_start.ini"},
-        // Only the repeat record and the markers, rewritten in place.
-        {"the example's file, then 每日定时 started", "profile_example.ini", ExampleForm(1), true,
-         "settings/example_then_daily.ini"},
-        {"the example's file saved again unchanged", "profile_example.ini", ExampleForm(0), true,
+        {"first start of a daily task into a missing file", nullptr,
+         Start(schedule::RepeatKind::Daily), "settings/daily_first_start.ini"},
+        {"first start of a weekly task into a missing file", nullptr,
+         Start(schedule::RepeatKind::Weekly), "settings/weekly_first_start.ini"},
+        // Everything rewritten in place, the repetition of slot 2 included.
+        {"the example's file, then 每日定时 started", "profile_example.ini",
+         Start(schedule::RepeatKind::Daily), "settings/example_then_daily.ini"},
+        {"the example's file saved again unchanged", "profile_example.ini", Save(0),
          "profile_example.ini"},
-        {"among other programs' sections", "profile_foreign_sections_before.ini", ExampleForm(0),
-         false, "profile_foreign_sections_after.ini"},
+        // Only slots 1 to 15: the foreign file's 配置18 stays as it is.
+        {"among other programs' sections", "profile_foreign_sections_before.ini", Save(0),
+         "settings/foreign_sections_saved.ini"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -98,39 +121,49 @@ TEST(SaveSettings, ComesOutByteForByte) {
             std::filesystem::create_directory(dir / "config");
             WriteBytes(file.path(), TestData(c.before));
         }
-        ASSERT_TRUE(SaveSettings(file, c.form, c.settingsFoundAtStart));
+        ASSERT_TRUE(c.write(file));
         EXPECT_EQ(ReadBytes(file.path()), TestData(c.golden));
         EXPECT_EQ(FolderNames(dir / "config"), std::vector<std::string>{"delp.ini"});
     }
 }
 
-// The four ways a save goes, on a file that holds all 21 slots with values of its own
-// ("k1" ... "k21"), so that what a save keeps shows.
-TEST(SaveSettings, WritesWhatTheRepetitionAndTheStartFindingSelect) {
+// What each write changes, on a file that holds all 21 slots with values of its own
+// ("k1" ... "k21"), so that what it keeps shows.
+TEST(SaveSettings, OnlyStartingAndCancellingTouchTheRepeatingTask) {
     const std::string kRecordDate = "2024年5月1日";
+    const auto kept = [](int first, int last) {
+        std::vector<std::string> slots;
+        for (int slot = first; slot <= last; ++slot) {
+            slots.push_back("k" + std::to_string(slot));
+        }
+        return slots;
+    };
+    const auto form = [&](std::int32_t repetition) {
+        return std::vector<std::string>{
+            "8",  std::to_string(repetition), "1", "真", "30", "", kRecordDate, "22", "30",
+            "0",  "2",  "0", "1", "0", "0"};
+    };
+    const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
     const struct {
         const char* name;
-        std::int32_t repetition;
-        bool settingsFoundAtStart;
-        bool writesOneToFifteen;
-        std::vector<std::string> sixteenToTwentyOne;
+        Write write;
+        std::vector<std::string> slots;
     } kCases[] = {
-        {"daily, not found", 1, false, true, {kRecordDate, "22", "30", "0", "1", "0"}},
-        {"weekly, not found", 2, false, true, {kRecordDate, "22", "30", "0", "0", "2"}},
-        // A changed skin, action or warning is not saved here.
-        {"daily, found", 1, true, false, {kRecordDate, "22", "30", "0", "1", "0"}},
+        // A save neither arms, nor re-arms, nor cancels: the record and the markers of the
+        // task that was started stay, whatever the repetition box shows.
+        {"save with 执行一次", Save(0), join(form(0), kept(16, 21))},
+        {"save with 每日定时", Save(1), join(form(1), kept(16, 21))},
+        {"save with 每周定时", Save(2), join(form(2), kept(16, 21))},
+        // Everything the re-arm reads, the action and the warning among it.
+        {"start of a daily task", Start(schedule::RepeatKind::Daily),
+         join(form(1), {kRecordDate, "22", "30", "0", "1", "0"})},
         // The daily marker of an earlier task is cleared: only one task can be re-armed.
-        {"weekly, found", 2, true, false, {kRecordDate, "22", "30", "0", "0", "2"}},
-        {"once, not found", 0, false, true, {"0", "0", "30", "0", "0", "0"}},
-        // The record is cleared, and no marker is left pointing at it.
-        {"once, found", 0, true, true, {"0", "0", "k18", "k19", "0", "0"}},
-        // No repetition selected (a hand-edited 配置2 of -1): the record is written, but
-        // there is no task a marker could name.
-        {"no repetition selected, found",
-         -1,
-         true,
-         false,
-         {kRecordDate, "22", "30", "0", "0", "0"}},
+        {"start of a weekly task", Start(schedule::RepeatKind::Weekly),
+         join(form(2), {kRecordDate, "22", "30", "0", "0", "2"})},
+        {"cancel", Clear(), join(kept(1, 19), {"0", "0"})},
     };
     std::string before;
     for (int slot = 1; slot <= 21; ++slot) {
@@ -141,26 +174,72 @@ TEST(SaveSettings, WritesWhatTheRepetitionAndTheStartFindingSelect) {
         TempDir dir;
         const ProfileFile file(dir / "delp.ini");
         WriteBytes(file.path(), before);
-        const SettingsForm form = ExampleForm(c.repetition);
-        ASSERT_TRUE(SaveSettings(file, form, c.settingsFoundAtStart));
-
-        std::vector<std::string> expected;
-        if (c.writesOneToFifteen) {
-            const std::string repetition = std::to_string(c.repetition);
-            expected = {"8",  repetition, "1", "真", "30", "",  kRecordDate, "22",
-                        "30", "0",        "2", "0",  "1",  "0", "0"};
-        } else {
-            for (int slot = 1; slot <= 15; ++slot) {
-                expected.push_back("k" + std::to_string(slot));
-            }
-        }
-        expected.insert(expected.end(), c.sixteenToTwentyOne.begin(), c.sixteenToTwentyOne.end());
-        EXPECT_EQ(FirstSlots(file), expected);
+        ASSERT_TRUE(c.write(file));
+        EXPECT_EQ(FirstSlots(file), c.slots);
         // Every value was rewritten where it stood.
         const auto document = file.load();
         ASSERT_TRUE(document.has_value());
         EXPECT_EQ(document->sectionCount(), 21u);
     }
+}
+
+// The start-up re-arm reads the task back from the markers and the record. A file written
+// by an earlier version of the program holds the box texts as typed.
+TEST(RecordedRepeatTask, ReadsWhatAStartWroteAndNothingThatIsNotATime) {
+    const auto date = MakeDateTime(2024, 1, 29, 0, 0, 0);
+    const auto daily = [&](int h, int m, int s) {
+        return schedule::RepeatTask{schedule::RepeatKind::Daily, date, h, m, s};
+    };
+    const auto weekly = [&](int h, int m, int s) {
+        return schedule::RepeatTask{schedule::RepeatKind::Weekly, date, h, m, s};
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> record;  // slots 16 to 21
+        std::optional<schedule::RepeatTask> expected;
+    } kCases[] = {
+        {"daily", {"2024年1月29日", "22", "30", "0", "1", "0"}, daily(22, 30, 0)},
+        {"weekly", {"2024年1月29日", "22", "30", "0", "0", "2"}, weekly(22, 30, 0)},
+        {"both markers of a hand-edited file: weekly",
+         {"2024年1月29日", "22", "30", "0", "1", "2"},
+         weekly(22, 30, 0)},
+        {"a marker written as 1.0", {"2024年1月29日", "22", "0", "0", "1.0", "0"}, daily(22, 0, 0)},
+        {"texts as an earlier version typed them",
+         {"2024年1月29日", "09", " 05", "０７", "1", "0"},
+         daily(9, 5, 7)},
+        {"hour 24", {"2024年1月29日", "24", "0", "0", "1", "0"}, daily(24, 0, 0)},
+        {"no marker", {"2024年1月29日", "22", "30", "0", "0", "0"}, std::nullopt},
+        {"swapped markers do not count", {"2024年1月29日", "22", "30", "0", "2", "1"},
+         std::nullopt},
+        // A marker whose time cannot be read arms nothing: an empty slot would read as
+        // midnight, a time the user never chose.
+        {"empty hour", {"2024年1月29日", "", "30", "0", "1", "0"}, std::nullopt},
+        {"empty minute", {"2024年1月29日", "22", "", "0", "1", "0"}, std::nullopt},
+        {"empty second", {"2024年1月29日", "22", "30", "", "0", "2"}, std::nullopt},
+        {"letters", {"2024年1月29日", "abc", "30", "0", "1", "0"}, std::nullopt},
+        {"a number with letters after it", {"2024年1月29日", "22", "3x", "0", "1", "0"},
+         std::nullopt},
+        {"a negative hour", {"2024年1月29日", "-3", "30", "0", "1", "0"}, std::nullopt},
+        {"the cleared record of a save", {"0", "0", "30", "0", "1", "0"}, std::nullopt},
+        {"an empty date", {"", "22", "30", "0", "0", "2"}, std::nullopt},
+        {"a date that does not exist", {"2024年2月30日", "22", "30", "0", "0", "2"},
+         std::nullopt},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> slots(15, "x");
+        slots.insert(slots.end(), c.record.begin(), c.record.end());
+        EXPECT_EQ(RecordedRepeatTask(slots), c.expected);
+    }
+    // The kind comes from the markers alone, so a record that cannot be re-armed is still
+    // known to be there (and told, and can be cancelled).
+    std::vector<std::string> broken(21);
+    broken[19] = "1";
+    EXPECT_EQ(RecordedRepeatKind(broken), schedule::RepeatKind::Daily);
+    EXPECT_EQ(RecordedRepeatTask(broken), std::nullopt);
+    // A list shorter than 21 slots records nothing and is read without reaching past it.
+    EXPECT_EQ(RecordedRepeatTask(std::vector<std::string>(3, "1")), std::nullopt);
+    EXPECT_EQ(RecordedRepeatKind(std::vector<std::string>(20, "1")), schedule::RepeatKind::Daily);
 }
 
 TEST(SaveSettings, TextsAreWrittenAsTheyAre) {
@@ -191,7 +270,7 @@ TEST(SaveSettings, TextsAreWrittenAsTheyAre) {
         const ProfileFile file(dir / "delp.ini");
         SettingsForm form = ExampleForm(0);
         c.change(form);
-        ASSERT_TRUE(SaveSettings(file, form, false));
+        ASSERT_TRUE(SaveSettings(file, form));
         const std::string bytes = ReadBytes(file.path());
         EXPECT_NE(bytes.find(G("[配置" + std::to_string(c.slot) + "]\r\n" + c.fileLine)),
                   std::string::npos)
@@ -206,7 +285,7 @@ TEST(SaveSettings, AValueThatCannotBeWrittenKeepsTheFilesValue) {
     SettingsForm form = ExampleForm(0);
     form.bootHours = "5\r\n[配置1]";  // would add a line, and a section, of its own
     form.countdownHours = "7";
-    ASSERT_TRUE(SaveSettings(file, form, true));
+    ASSERT_TRUE(SaveSettings(file, form));
     const auto slots = FirstSlots(file);
     ASSERT_EQ(slots.size(), 21u);
     EXPECT_EQ(slots[10], "2");  // slot 11 as it was
@@ -219,13 +298,15 @@ TEST(SaveSettings, ASettingsPathThatCannotBeReadIsLeftAlone) {
     const ProfileFile folderFile(dir / "folder" / "delp.ini");
     std::filesystem::create_directories(folderFile.path());
     WriteBytes(folderFile.path() / "inside", "x");
-    EXPECT_FALSE(SaveSettings(folderFile, ExampleForm(1), false));
+    EXPECT_FALSE(SaveSettings(folderFile, ExampleForm(1)));
+    EXPECT_FALSE(Start(schedule::RepeatKind::Daily)(folderFile));
+    EXPECT_FALSE(ClearRepeatingTask(folderFile));
     EXPECT_EQ(FolderNames(folderFile.path()), std::vector<std::string>{"inside"});
     EXPECT_EQ(LoadSettings(folderFile), std::nullopt);
 
     WriteBytes(dir / "plain", "not a folder");
     const ProfileFile belowAFile(dir / "plain" / "delp.ini");
-    EXPECT_FALSE(SaveSettings(belowAFile, ExampleForm(0), false));
+    EXPECT_FALSE(SaveSettings(belowAFile, ExampleForm(0)));
     EXPECT_EQ(ReadBytes(dir / "plain"), "not a folder");
     EXPECT_EQ(LoadSettings(belowAFile), std::nullopt);
 }
@@ -396,7 +477,7 @@ TEST(SettingsFormFromSlots, ReadsBackWhatASaveWrote) {
             const ProfileFile file(dir / "delp.ini");
             SettingsForm form = base;
             form.repetition = repetition;
-            ASSERT_TRUE(SaveSettings(file, form, false));
+            ASSERT_TRUE(SaveSettings(file, form));
             const auto slots = LoadSettings(file);
             ASSERT_TRUE(slots.has_value());
             EXPECT_EQ(SettingsFormFromSlots(*slots), form);
@@ -473,7 +554,7 @@ TEST(BadSettingsFiles, AreReadAsFarAsTheyCanBeAndKeptByTheNextSave) {
         // The values already in the file are the ones the form holds, so the file's own
         // bytes stay as they were and the save only adds sections after them.
         const SettingsForm form = ExampleForm(0);
-        ASSERT_TRUE(SaveSettings(file, form, slots.has_value()));
+        ASSERT_TRUE(SaveSettings(file, form));
         const std::string after = ReadBytes(file.path());
         const std::string kept =
             before.ends_with('\n') || before.empty() ? before : before + "\r\n";
