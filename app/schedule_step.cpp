@@ -13,6 +13,7 @@
 #include "app/settings_step.h"
 #include "app/skin_step.h"
 #include "platform/autostart.h"
+#include "persist/settings.h"
 #include "schedule/arming.h"
 #include "schedule/clock_tick.h"
 #include "schedule/texts.h"
@@ -22,13 +23,7 @@ namespace velmora::app {
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 constexpr std::chrono::milliseconds kTickSlack{5};
-
-std::string_view Slot(const ProgramState& state, std::size_t number) {
-    return number <= state.settingsSlots.size() ? std::string_view{state.settingsSlots[number - 1]}
-                                                : std::string_view{};
-}
 
 }  // namespace
 
@@ -42,6 +37,22 @@ QString ScheduleController::refusedText() {
 
 QString ScheduleController::noticeTitle() {
     return QStringLiteral("信息提示!");
+}
+
+QString ScheduleController::notKeptText(schedule::RepeatKind kind, bool saved) {
+    const QString task = kind == schedule::RepeatKind::Weekly ? QStringLiteral("每周定时任务")
+                                                              : QStringLiteral("每日定时任务");
+    const QString cause =
+        saved ? QStringLiteral("无法登记开机启动") : QStringLiteral("设置无法写入");
+    return task + QStringLiteral("已启动，但") + cause +
+           QStringLiteral("：本次运行中照常执行，电脑重启后不会恢复");
+}
+
+QString ScheduleController::brokenRecordText(schedule::RepeatKind kind) {
+    const QString task = kind == schedule::RepeatKind::Weekly ? QStringLiteral("每周定时任务")
+                                                              : QStringLiteral("每日定时任务");
+    return QStringLiteral("保存的") + task +
+           QStringLiteral("时间无效，未恢复该任务，请重新设定后启动");
 }
 
 ScheduleController::ScheduleController(MainWindow& window, Services& services)
@@ -67,12 +78,6 @@ int ScheduleController::repetitionIndex() const {
 
 void ScheduleController::startClicked() {
     ProgramState& state = m_window.state();
-    if (repetitionIndex() != 0) {
-        platform::SetAutostart(m_services.autostart, m_services.programPath, true);
-        SaveSettings(m_window, m_services);
-        LoadSettings(state, m_services);
-    }
-
     // The boxes as a save would read them: the same values, the same rules.
     const persist::SettingsForm form = ReadSettingsForm(m_window);
     schedule::ArmingInput input;
@@ -96,6 +101,8 @@ void ScheduleController::startClicked() {
     input.lastClockReading = state.lastClockReading;
     input.uptimeMs = schedule::UptimeMs(m_services.clock);
 
+    // Every check runs before anything is registered or saved: a refused start
+    // leaves no logon entry and no marker that would arm it after a restart.
     const schedule::ArmingResult result = schedule::Arm(input);
     if (result.refusal) {
         m_services.messageBox(QString::fromStdString(result.refusal->text),
@@ -112,17 +119,28 @@ void ScheduleController::startClicked() {
     state.scheduleTarget.hourText = result.target.hourText;
     state.scheduleTarget.minuteText = result.target.minuteText;
     state.scheduleTarget.secondText = result.target.secondText;
-    if (input.repetitionIndex == 0) {
+    if (!result.repeatTask) {
         startOnce();
-    } else {
-        startRepeat();
+        return;
+    }
+    // The watcher holds the task armed here; the file and the logon entry only
+    // bring it back after a restart, so when they fail the task still runs now.
+    startRepeat(*result.repeatTask);
+    const bool registered =
+        platform::SetAutostart(m_services.autostart, m_services.programPath, true);
+    const bool saved = persist::SaveRepeatingTask(m_services.settingsFile, form, *result.repeatTask);
+    if (saved) {
+        LoadSettings(state, m_services);
+    }
+    if (!saved || !registered) {
+        notify(notKeptText(result.repeatTask->kind, saved));
     }
 }
 
 void ScheduleController::cancelClicked() {
     ProgramState& state = m_window.state();
-    const bool repeating = schedule::CompareTexts(Slot(state, 20), "1") == 0 ||
-                           schedule::CompareTexts(Slot(state, 21), "2") == 0;
+    const bool repeating =
+        m_repeatTask.has_value() || persist::RecordedRepeatKind(state.settingsSlots).has_value();
     if (!repeating) {
         stopOnce();
         m_services.messageBox(QStringLiteral("电脑所执行操作已被取消!"), noticeTitle(),
@@ -138,25 +156,30 @@ void ScheduleController::cancelClicked() {
     platform::SetAutostart(m_services.autostart, m_services.programPath, false);
     // The markers go too, in memory and in the file: left set, the next start
     // would re-arm the task the user has just cancelled.
-    if (state.settingsSlots.size() < 21) {
-        state.settingsSlots.resize(21);
+    if (state.settingsSlots.size() < persist::kSettingsSlotCount) {
+        state.settingsSlots.resize(persist::kSettingsSlotCount);
     }
     state.settingsSlots[19] = "0";
     state.settingsSlots[20] = "0";
-    m_services.settingsFile.writeValue("配置20", "配置", "0");
-    m_services.settingsFile.writeValue("配置21", "配置", "0");
+    if (!persist::ClearRepeatingTask(m_services.settingsFile)) {
+        notify(QStringLiteral("定时任务已取消，但设置无法写入：再次打开本程序时该任务可能重新启用"));
+    }
 }
 
 void ScheduleController::rearmAtStartUp() {
-    const ProgramState& state = m_window.state();
-    const bool daily =
-        schedule::AbsoluteValue(schedule::TextToNumber(Slot(state, 20)) - 1) <= kTolerance;
-    const bool weekly =
-        schedule::AbsoluteValue(schedule::TextToNumber(Slot(state, 21)) - 2) <= kTolerance;
-    if (daily || weekly) {
-        startRepeat();
-    } else {
-        stopRepeat();
+    const std::vector<std::string>& recorded = m_window.state().settingsSlots;
+    if (const std::optional<schedule::RepeatTask> task = persist::RecordedRepeatTask(recorded)) {
+        startRepeat(*task);
+        return;
+    }
+    stopRepeat();
+    if (const auto kind = persist::RecordedRepeatKind(recorded)) {
+        // A marker without a readable time: arming it would fire at a moment the
+        // user never chose (an empty hour reads as midnight). Told once the
+        // window and its tray icon are up.
+        const QString text = brokenRecordText(*kind);
+        QMetaObject::invokeMethod(
+            this, [this, text] { notify(text); }, Qt::QueuedConnection);
     }
 }
 
@@ -173,7 +196,8 @@ void ScheduleController::stopOnce() {
     m_onceTimer->stop();
 }
 
-void ScheduleController::startRepeat() {
+void ScheduleController::startRepeat(const schedule::RepeatTask& task) {
+    m_repeatTask = task;
     m_repeat.start(m_repeatRunning);
     m_repeatRunning = true;
     if (!m_repeatTimer->isActive()) {
@@ -183,6 +207,7 @@ void ScheduleController::startRepeat() {
 
 void ScheduleController::stopRepeat() {
     m_repeatRunning = false;
+    m_repeatTask.reset();
     m_repeatTimer->stop();
 }
 
@@ -214,19 +239,16 @@ void ScheduleController::onceTick() {
 }
 
 void ScheduleController::repeatTick() {
-    if (!m_repeatRunning) {
+    if (!m_repeatRunning || !m_repeatTask) {
         return;
     }
     armNextTick(m_repeatTimer);
     const std::string lead = BoxText(m_window, "编辑框关机提示秒");
-    const schedule::WatchResult result =
-        m_repeat.tick(m_window.state().settingsSlots, repetitionIndex(), watchInput(lead));
+    const schedule::WatchResult result = m_repeat.tick(*m_repeatTask, watchInput(lead));
     if (result.action == schedule::WatchAction::Fire) {
         // A task that runs once and happens to be armed too goes with it; the
         // repeat watcher keeps running for the next occurrence.
         stopOnce();
-    } else if (result.action == schedule::WatchAction::Stop) {
-        stopRepeat();
     }
     carryOut(result.action);
 }
@@ -242,17 +264,15 @@ void ScheduleController::carryOut(schedule::WatchAction action) {
         case schedule::WatchAction::OpenWarning:
             openWarning();
             break;
-        case schedule::WatchAction::Stop:
         case schedule::WatchAction::Nothing:
             break;
     }
 }
 
 void ScheduleController::fire() {
-    // Nobody is at the keyboard to authenticate a timed request.
-    if (RunPowerAction(m_window, m_services, false) == schedule::PowerActionOutcome::Refused) {
-        notify(refusedText());
-    }
+    // Not interactive, retried while the session manager is busy; every
+    // failure is told in the tray.
+    TimedPowerAction::Fire(m_window, m_services, [this](const QString& text) { notify(text); });
 }
 
 void ScheduleController::openWarning() {

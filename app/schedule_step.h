@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <QObject>
 #include <QString>
 
 #include "app/services.h"
+#include "schedule/repeat_task.h"
 #include "schedule/watch.h"
 #include "ui/warning_window.h"
 
@@ -32,13 +34,19 @@ public:
     ScheduleController(MainWindow& window, Services& services);
     ~ScheduleController() override;
 
-    // 按钮执行: for a repeating task the logon entry, a save and a reload
-    // first; then arming, and on success the matching watcher runs.
+    // 按钮执行: arming; a refusal shows its box and changes nothing, on disk
+    // neither. On success the matching watcher runs; a daily or weekly task
+    // also gets its logon entry and is saved whole (the form and the task's
+    // record), and is told in the tray when either fails, since it will then
+    // not come back after a restart.
     void startClicked();
-    // 按钮取消.
+    // 按钮取消: a repeating task (armed now, or recorded by the markers) after
+    // the question, with its logon entry and markers; otherwise the once task.
     void cancelClicked();
     // The creation-sequence step run when settings were found: the repeat
-    // watcher runs when slot 20 or 21 records a daily or weekly task.
+    // watcher runs the task the markers and the record describe. A marker with
+    // a record that is not a date and three whole numbers arms nothing and is
+    // told.
     void rearmAtStartUp();
 
     // One tick of each watcher, as its timer runs it.
@@ -54,11 +62,16 @@ public:
     static QString missedText();  // "已错过预定时间，本次任务未执行"
     static QString refusedText();
     static QString noticeTitle();  // "信息提示!"
+    // A repeating task that runs now but will not survive a restart: the
+    // settings could not be written (saved false) or the logon entry could not.
+    static QString notKeptText(schedule::RepeatKind kind, bool saved);
+    // A recorded repeating task whose time could not be read at start-up.
+    static QString brokenRecordText(schedule::RepeatKind kind);
 
 private:
     void startOnce();
     void stopOnce();
-    void startRepeat();
+    void startRepeat(const schedule::RepeatTask& task);
     void stopRepeat();
     void armNextTick(QTimer* timer);
     schedule::WatchInput watchInput(const std::string& leadText) const;
@@ -74,6 +87,7 @@ private:
     QTimer* m_repeatTimer;
     schedule::OnceWatch m_once;
     schedule::RepeatWatch m_repeat;
+    std::optional<schedule::RepeatTask> m_repeatTask;  // what the repeat watcher watches
     bool m_onceRunning = false;
     bool m_repeatRunning = false;
     ui::WarningWindowOpener m_warning;

@@ -116,9 +116,8 @@ void ApplySettings(MainWindow& window) {
     ApplySettingsForm(window, persist::SettingsFormFromSlots(window.state().settingsSlots));
 }
 
-void SaveSettings(MainWindow& window, const Services& services) {
-    static_cast<void>(persist::SaveSettings(services.settingsFile, ReadSettingsForm(window),
-                                            window.state().settingsFoundAtStart));
+bool SaveSettings(MainWindow& window, const Services& services) {
+    return persist::SaveSettings(services.settingsFile, ReadSettingsForm(window));
 }
 
 void SettingsStartUp(MainWindow& window, const Services& services,

@@ -42,10 +42,11 @@ bool LoadSettings(ProgramState& state, const Services& services);
 // Slots 16 to 21 are left to the repeat-watcher.
 void ApplySettings(MainWindow& window);
 
-// The controls and the state into the settings file (persist::SaveSettings),
-// by the scheme that the repetition choice and settingsFoundAtStart select.
-// Failures are silent. Does not reload the slots.
-void SaveSettings(MainWindow& window, const Services& services);
+// The controls and the state into slots 1 to 15 of the settings file
+// (persist::SaveSettings). The repeat record and its markers stay as they are:
+// only starting and cancelling a repeating task change them. False when the
+// file could not be written. Does not reload the slots.
+bool SaveSettings(MainWindow& window, const Services& services);
 
 // What SaveSettings reads, and what ApplySettings writes.
 persist::SettingsForm ReadSettingsForm(MainWindow& window);
@@ -55,7 +56,8 @@ void ApplySettingsForm(MainWindow& window, const persist::SettingsForm& form);
 // the last one, a negative index none.
 void SelectComboIndex(QComboBox& combo, int index);
 
-// The save button 按钮保存: SaveSettings on every click.
+// The save button 按钮保存: SaveSettings on every click. It never arms, re-arms
+// or cancels a repeating task.
 void ConnectSaveButton(MainWindow& window, const Services& services);
 
 }  // namespace velmora::app

@@ -131,11 +131,12 @@ class Velmora:
             self.keys("BackSpace")
 
     def choose(self, combo, index):
-        """Selects item `index` of a drop-down box with the arrow keys, from
-        the top of its list."""
+        """Selects item `index` of a drop-down box as a person does with the
+        keyboard: the click opens its list, the arrow keys go to the top of it
+        and down to the item, Return takes it."""
         count = len(ACTIONS if combo == "action" else REPETITIONS)
         self.click(combo)
-        self.keys(*["Up"] * count, *["Down"] * index)
+        self.keys(*["Up"] * count, *["Down"] * index, "Return")
 
     def set_date(self, day):
         """Sets the date box section by section with the arrow keys: the year

@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -27,6 +29,7 @@
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
+#include "schedule/repeat_task.h"
 #include "ui/message_box.h"
 
 using namespace std::chrono;
@@ -71,6 +74,15 @@ private slots:
     void answeringCancelToTheQuestionKeepsTheTask();
     void missedTargetIsToldNotFired();
     void refusedRequestIsTold();
+    void repeatingTaskFiresAtItsArmedTimeWhenTheSaveFails_data();
+    void repeatingTaskFiresAtItsArmedTimeWhenTheSaveFails();
+    void recordWithoutATimeIsNotRearmed_data();
+    void recordWithoutATimeIsNotRearmed();
+    void restartedTaskRunsTheActionAndWarningItWasStartedWith();
+    void saveNeitherArmsNorCancelsARepeatingTask();
+    void repetitionOnlyWithAClockTime_data();
+    void repetitionOnlyWithAClockTime();
+    void refusedStartLeavesNothingOnDisk();
 
 private:
     // The start-up of main(): the real steps and handlers on fake services.
@@ -132,6 +144,56 @@ private:
         find<QRadioButton>("单选框倒计时关机")->setChecked(true);
         type("编辑框倒计秒", seconds);
     }
+    // The clock-time boxes and the repetition: 1 daily, 2 weekly.
+    void clockTime(const char* hour, const char* minute, const char* second, int repetition) {
+        find<QRadioButton>("单选框定时")->setChecked(true);
+        type("编辑框时", hour);
+        type("编辑框时分", minute);
+        type("编辑框时秒", second);
+        find<QComboBox>("组合框2")->setCurrentIndex(repetition);
+    }
+    // A settings file as an earlier session left it: skin 8, 关机, no warning, and the
+    // repeat record in slots 16 to 21.
+    void writeSettings(const std::vector<std::string>& repeatRecord) {
+        m_file.writeValue("配置1", "配置", "8");
+        m_file.writeValue("配置2", "配置", "1");
+        m_file.writeValue("配置3", "配置", "0");
+        m_file.writeValue("配置4", "配置", "假");
+        m_file.writeValue("配置5", "配置", "30");
+        m_file.writeValue("配置7", "配置", "2024年5月1日");
+        for (std::size_t i = 0; i < repeatRecord.size(); ++i) {
+            m_file.writeValue("配置" + std::to_string(16 + i), "配置", repeatRecord[i]);
+        }
+    }
+    // The notices shown as boxes that do not wait (there is no tray here), oldest first.
+    QStringList notices() const {
+        QStringList texts;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                texts.append(box->text());
+            }
+        }
+        return texts;
+    }
+    // Ticks until the clock reaches the moment (its second, 250 ms in), every `step`;
+    // the watchers decide by crossing, so a step of a few seconds misses nothing.
+    void runUntil(LocalMillis until, milliseconds step = 1s) {
+        until += 250ms;
+        while (m_clock.localNow() < until) {
+            m_clock.advance(std::min(step, until - m_clock.localNow()));
+            m_window->clockTick();
+            if (schedule().onceRunning()) {
+                schedule().onceTick();
+            }
+            if (schedule().repeatRunning()) {
+                schedule().repeatTick();
+            }
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    static LocalMillis OnMay(unsigned day, milliseconds timeOfDay) {
+        return Local(2024y / May / std::chrono::day{day}, timeOfDay);
+    }
 
     const QString m_settingsPath =
         qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/delp.ini");
@@ -156,6 +218,7 @@ private:
 
 void ScheduleStepTest::init() {
     QFile::remove(m_settingsPath);
+    QDir(m_settingsPath).removeRecursively();
     m_clock = velmora::platform::FakeClock{kStart, 3'600'000};
     m_autostart = velmora::platform::FakeAutostart{};
     m_power = FakePower{};
@@ -369,6 +432,157 @@ void ScheduleStepTest::refusedRequestIsTold() {
     QMessageBox* notice = openNotice();
     QVERIFY(notice != nullptr);
     QCOMPARE(notice->text(), ScheduleController::refusedText());
+}
+
+void ScheduleStepTest::repeatingTaskFiresAtItsArmedTimeWhenTheSaveFails_data() {
+    QTest::addColumn<bool>("earlierRecord");
+    // Nothing saved yet: the empty record reads as midnight.
+    QTest::newRow("no file") << false;
+    // A daily task for 09:00 was saved in an earlier session.
+    QTest::newRow("an earlier record") << true;
+}
+
+void ScheduleStepTest::repeatingTaskFiresAtItsArmedTimeWhenTheSaveFails() {
+    QFETCH(bool, earlierRecord);
+    if (earlierRecord) {
+        writeSettings({"2024年4月30日", "9", "0", "0", "1", "0"});
+    }
+    start();
+    // The settings cannot be written from now on: the path is a folder.
+    QFile::remove(m_settingsPath);
+    QVERIFY(QDir().mkpath(m_settingsPath));
+
+    clockTime("10", "1", "0", 1);
+    click("按钮执行");
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    // The task runs in this session, and the user learns it will not survive a restart.
+    QCOMPARE(notices(), QStringList{ScheduleController::notKeptText(
+                            velmora::schedule::RepeatKind::Daily, /*saved=*/false)});
+    QVERIFY(QFileInfo(m_settingsPath).isDir());
+
+    runUntil(OnMay(1, 10h + 0min + 59s));
+    QVERIFY(m_power.requests().empty());
+    second();  // 10:01:00
+    QCOMPARE(m_power.requests(), powerOffs(1));
+    // Neither midnight nor 09:00 the next day fire: only 10:01 again.
+    runUntil(OnMay(2, 10h + 0min + 59s), 20s);
+    QCOMPARE(m_power.requests(), powerOffs(1));
+    second();
+    QCOMPARE(m_power.requests(), powerOffs(2));
+    QDir(m_settingsPath).removeRecursively();
+}
+
+void ScheduleStepTest::recordWithoutATimeIsNotRearmed_data() {
+    QTest::addColumn<QStringList>("record");
+    QTest::newRow("empty hour, minute and second")
+        << QStringList{"2024年4月30日", "", "", "", "1", "0"};
+    QTest::newRow("empty minute") << QStringList{"2024年4月30日", "22", "", "0", "1", "0"};
+    QTest::newRow("letters") << QStringList{"2024年4月30日", "abc", "0", "0", "1", "0"};
+    QTest::newRow("weekly without a date") << QStringList{"", "22", "0", "0", "0", "2"};
+}
+
+void ScheduleStepTest::recordWithoutATimeIsNotRearmed() {
+    QFETCH(QStringList, record);
+    std::vector<std::string> texts;
+    for (const QString& text : record) {
+        texts.push_back(text.toStdString());
+    }
+    writeSettings(texts);
+    start();
+    QVERIFY(!find<QTimer>("时钟次数1")->isActive());
+    QCoreApplication::sendPostedEvents();
+    const auto kind = record[5] == "2" ? velmora::schedule::RepeatKind::Weekly
+                                       : velmora::schedule::RepeatKind::Daily;
+    QCOMPARE(notices(), QStringList{ScheduleController::brokenRecordText(kind)});
+    // Midnight, which an empty time would read as, passes without an action.
+    m_clock.setLocal(Local(2024y / May / 1, 23h + 59min + 58s));
+    seconds(5);
+    QVERIFY(m_power.requests().empty());
+    // The file is left as it is: the user may still cancel the recorded task.
+    QCOMPARE(slot(20), record[4]);
+}
+
+void ScheduleStepTest::restartedTaskRunsTheActionAndWarningItWasStartedWith() {
+    // Settings found at start: an earlier session saved 关机 without a warning.
+    writeSettings({"0", "0", "0", "0", "0", "0"});
+    start();
+    QVERIFY(m_state->settingsFoundAtStart);
+    clockTime("10", "1", "0", 1);
+    find<QComboBox>("组合框1")->setCurrentIndex(4);  // 关闭显示器
+    find<QCheckBox>("选择框关机提示")->setChecked(true);
+    type("编辑框关机提示秒", "10");
+    click("按钮执行");
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+
+    start();  // the next logon
+    QCOMPARE(find<QComboBox>("组合框1")->currentIndex(), 4);
+    QVERIFY(find<QCheckBox>("选择框关机提示")->isChecked());
+    runUntil(OnMay(1, 10h + 0min + 50s));
+    QVERIFY(schedule().warningOpener().window() != nullptr);
+    runUntil(OnMay(1, 10h + 1min + 0s));
+    QCOMPARE(m_power.requests(),
+             (std::vector<FakePower::Request>{{PowerRequest::DisplayOff, false}}));
+}
+
+void ScheduleStepTest::saveNeitherArmsNorCancelsARepeatingTask() {
+    // A save with 每日定时 chosen arms nothing, now or after a restart.
+    start();
+    clockTime("10", "1", "0", 1);
+    click("按钮保存");
+    QVERIFY(!find<QTimer>("时钟次数1")->isActive());
+    start();
+    QVERIFY(!find<QTimer>("时钟次数1")->isActive());
+    QVERIFY(m_autostart.entries().empty());
+
+    // A started daily task, then a save with other values and 执行一次: the task that
+    // was started is what a restart brings back.
+    clockTime("10", "1", "0", 1);
+    click("按钮执行");
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.value(0).text));
+    clockTime("23", "0", "0", 0);
+    click("按钮保存");
+    QCOMPARE(slot(8), QStringLiteral("23"));
+    start();
+    QVERIFY(find<QTimer>("时钟次数1")->isActive());
+    runUntil(OnMay(1, 10h + 1min + 0s));
+    QCOMPARE(m_power.requests(), powerOffs(1));
+}
+
+void ScheduleStepTest::repetitionOnlyWithAClockTime_data() {
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("repetition");
+    QTest::newRow("daily countdown") << "单选框倒计时关机" << 1;
+    QTest::newRow("weekly after boot") << "单选框开机后定时" << 2;
+}
+
+void ScheduleStepTest::repetitionOnlyWithAClockTime() {
+    QFETCH(QString, radio);
+    QFETCH(int, repetition);
+    start();
+    m_window->control<QRadioButton>(radio)->setChecked(true);
+    type("编辑框倒计分", "10");
+    type("编辑框开机后时", "3");
+    find<QComboBox>("组合框2")->setCurrentIndex(repetition);
+    click("按钮执行");
+    QCOMPARE(m_boxes, (QList<Box>{{QStringLiteral("每日或每周执行只能用于定时关机"),
+                                   QStringLiteral("警告框！"), velmora::ui::kStyleExclamation}}));
+    QVERIFY(!find<QTimer>("时钟次数1")->isActive());
+    QVERIFY(!find<QTimer>("时钟2倒计时")->isActive());
+    QVERIFY(m_autostart.entries().empty());
+    QVERIFY(!QFile::exists(m_settingsPath));
+}
+
+void ScheduleStepTest::refusedStartLeavesNothingOnDisk() {
+    start();
+    clockTime("22", "0", "0", 1);
+    find<QDateEdit>("日期框1")->setDate(QDate(2024, 4, 30));
+    click("按钮执行");
+    QCOMPARE(m_boxes, (QList<Box>{{QStringLiteral("日期不能小于当前日期"),
+                                   QStringLiteral("错误提示！"), velmora::ui::kStyleExclamation}}));
+    QVERIFY(m_autostart.entries().empty());
+    QVERIFY(!QFile::exists(m_settingsPath));
+    start();
+    QVERIFY(!find<QTimer>("时钟次数1")->isActive());
 }
 
 VELMORA_HERMETIC_WIDGET_TEST_MAIN(ScheduleStepTest)

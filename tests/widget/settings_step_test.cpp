@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "app/desktop_shell.h"
@@ -232,6 +233,7 @@ void SettingsStepTest::initTestCase() {
 
 void SettingsStepTest::init() {
     std::filesystem::remove_all(m_path.toStdString());
+    m_clock.setLocal(kNow);
     m_state = std::make_unique<velmora::app::ProgramState>();
     m_skinStepSaw.clear();
 }
@@ -346,20 +348,23 @@ void SettingsStepTest::saveButtonWritesTheExample() {
     setText("编辑框倒计秒", "0");
     const std::vector<std::string> slotsBefore = m_state->settingsSlots;
     save();
-    QCOMPARE(fileBytes(), TestData("profile_example.ini"));
+    QCOMPARE(fileBytes(), TestData("settings/first_save.ini"));
     // The save does not reload the slots.
     QVERIFY(m_state->settingsSlots == slotsBefore);
 
-    // Next start: everything comes back; 每日定时 chosen and saved again writes
-    // only the repeat record and the markers.
+    // Next start: everything comes back. 每日定时 chosen and saved again writes the
+    // controls, in place, and no repeat record or marker: a save arms nothing.
     restart();
     startWithSkins();
     expectObserved({"found=真", "skin=8", "组合框1=1", "日期框1=2024-05-01", "编辑框时=22"});
     QCOMPARE(m_skinStepSaw, (QList<int>{0, 8}));
     find<QComboBox>("组合框2")->setCurrentIndex(1);
-    find<QComboBox>("组合框1")->setCurrentIndex(3);  // not saved: found at start
+    find<QComboBox>("组合框1")->setCurrentIndex(3);
     save();
-    QCOMPARE(fileBytes(), TestData("settings/example_then_daily.ini"));
+    QByteArray expected = TestData("settings/first_save.ini");
+    expected.replace(Section(2, "0"), Section(2, "1"));
+    expected.replace(Section(3, "1"), Section(3, "3"));
+    QCOMPARE(fileBytes(), expected);
 }
 
 void SettingsStepTest::firstStartOfARepeatingTask_data() {
@@ -376,9 +381,11 @@ void SettingsStepTest::firstStartOfARepeatingTask() {
     QFETCH(int, repetition);
     QFETCH(QString, golden);
     QFETCH(QStringList, reloaded);
-    // What the start button does before it arms a repeating task, into a
-    // missing file: save, then reload the slots.
-    MainWindow& window = startWithSkins();
+    // The start button, with no settings file yet: the whole form and the
+    // task's record are saved, then the slots reloaded.
+    m_clock.setLocal(LocalMillis{local_days{2024y / May / 1}.time_since_epoch()} + 8h);
+    startWithSkins();
+    find<QRadioButton>("单选框定时")->setChecked(true);
     find<QComboBox>("组合框1")->setCurrentIndex(1);
     find<QComboBox>("组合框2")->setCurrentIndex(repetition);
     find<QCheckBox>("选择框关机提示")->setChecked(true);
@@ -391,8 +398,7 @@ void SettingsStepTest::firstStartOfARepeatingTask() {
     setText("编辑框倒计时", "1");
     setText("编辑框倒计分", "0");
     setText("编辑框倒计秒", "0");
-    velmora::app::SaveSettings(window, m_services);
-    QVERIFY(velmora::app::LoadSettings(*m_state, m_services));
+    QTest::mouseClick(find<QPushButton>("按钮执行"), Qt::LeftButton);
     QCOMPARE(fileBytes(), TestData(golden.toUtf8().constData()));
     expectObserved(reloaded);
     // Still not found at start: that is decided once, by the start-up step.

@@ -1,0 +1,127 @@
+"""Traps a new user could fall into, tried with the real program: a window
+closed while a task counts down, a repeating task whose settings cannot be
+written, a repeating task started over an older save and saved again with
+other values, and a repetition chosen for a countdown."""
+
+import datetime
+import subprocess
+import time
+
+from scenario import (AUTOSTART_ENTRY, SETTINGS_FILE, WARNING_CAPTION, Scenario, main)
+
+LATENCY_LIMIT = 2.0
+LEAD = 20  # seconds between setting a clock time and the time itself
+
+
+class Traps(Scenario):
+    def arm_countdown(self, velmora, seconds):
+        velmora.click("countdown")
+        velmora.type_into("countdown_hours", "")
+        velmora.type_into("countdown_minutes", "")
+        velmora.type_into("countdown_seconds", str(seconds))
+        return velmora.press_within_second("start") + seconds
+
+    def set_clock_time(self, velmora, moment, repetition):
+        velmora.click("clock_time")
+        velmora.type_into("hour", str(moment.hour))
+        velmora.type_into("minute", str(moment.minute))
+        velmora.type_into("second", str(moment.second))
+        velmora.choose("repetition", repetition)
+
+    def ahead(self, seconds=LEAD):
+        """A moment that many seconds ahead on the program's clock, and the same
+        as seconds since the epoch."""
+        moment = (self.local_now() + datetime.timedelta(seconds=seconds)).replace(microsecond=0)
+        return moment, self.epoch_of(moment)
+
+    def assert_fires_once_at(self, target, expected):
+        call = self.wait_for_call("PowerOff", "Reboot", "TerminateSession",
+                                  timeout=target - time.time() + LATENCY_LIMIT + 5)
+        latency = call.time - target
+        self.log(f"{call} at {latency:+.3f} s from the task's second")
+        self.assertGreaterEqual(latency, -0.002, f"{call} came before the task's second")
+        self.assertLessEqual(latency, LATENCY_LIMIT, f"{call} came {latency:.3f} s late")
+        time.sleep(1.5)
+        self.assertEqual([str(c) for c in self.desktop.logind.calls()], [expected])
+
+    def visible_windows(self, velmora):
+        out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(velmora.pid)],
+                               check=False)
+        return set(out.split())
+
+    def test_closing_the_main_window_while_the_warning_counts_ends_the_task(self):
+        velmora = self.start_program()
+        velmora.click("warn")
+        velmora.type_into("lead", "6")
+        target = self.arm_countdown(velmora, 8)
+        self.desktop.wait_for(lambda: self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+                              "the warning window", timeout=target - time.time())
+        self.desktop.key(velmora.window, "Escape")
+        try:
+            code = velmora.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.fail("the program kept running after its main window was closed")
+        self.assertEqual(code, 0)
+        # Had anything kept the task alive, it would fire at its second.
+        time.sleep(max(0.0, target + LATENCY_LIMIT - time.time()))
+        self.assertEqual(self.desktop.logind.calls(), [])
+
+    def test_a_daily_task_whose_settings_cannot_be_written_fires_at_its_time_and_says_so(self):
+        # delp.ini is a folder: no save can succeed.
+        self.config_path(SETTINGS_FILE).mkdir(parents=True)
+        velmora = self.start_program()
+        moment, target = self.ahead()
+        self.set_clock_time(velmora, moment, 1)  # 每日定时
+        before = self.visible_windows(velmora)
+        velmora.click("start")
+        # The tray tells that the task will not survive a restart: a balloon of
+        # the program's own comes up beside the main window.
+        self.desktop.wait_for(lambda: self.visible_windows(velmora) - before,
+                              "the notice that the task will not be kept", timeout=5)
+        self.assertTrue(self.config_path(SETTINGS_FILE).is_dir())
+        # The task runs in this session at the time it was started with, not at
+        # midnight (an empty record) nor at any older time.
+        self.assert_fires_once_at(target, "PowerOff(False)")
+
+    def test_a_restarted_daily_task_runs_the_action_it_was_started_with(self):
+        # An earlier session saved 关机 with 执行一次.
+        velmora = self.start_program()
+        velmora.click("save")
+        self.desktop.wait_for(lambda: self.settings_bytes(), "the settings file")
+        self.assertEqual(self.exit_program(velmora), 0)
+
+        # Found at start now: 重启 every day, then other values saved with 执行一次.
+        velmora = self.start_program()
+        moment, target = self.ahead(LEAD + 5)
+        self.set_clock_time(velmora, moment, 1)
+        velmora.choose("action", 1)  # 重启
+        velmora.click("start")
+        self.desktop.wait_for(lambda: self.config_path(AUTOSTART_ENTRY).exists(),
+                              "the autostart entry")
+        self.settle(lambda: self.settings_slots().get(20) == "1")
+        velmora.type_into("hour", str((moment.hour + 1) % 24 or 1))
+        velmora.choose("repetition", 0)  # 执行一次
+        velmora.click("save")
+        self.settle(lambda: self.settings_slots().get(2) == "0")
+        slots = self.settings_slots()
+        self.assertEqual((slots.get(2), slots.get(3), slots.get(20)), ("0", "1", "1"))
+        self.assertEqual(self.exit_program(velmora), 0)
+        self.assertLess(time.time(), target - 3, "too slow to restart before the task's time")
+
+        self.start_program()  # as the logon would
+        self.assert_fires_once_at(target, "Reboot(False)")
+
+    def test_a_daily_countdown_is_refused_and_leaves_nothing_behind(self):
+        velmora = self.start_program()
+        velmora.click("countdown")
+        velmora.type_into("countdown_minutes", "10")
+        velmora.choose("repetition", 1)  # 每日定时
+        velmora.click("start")
+        velmora.answer("警告框！")
+        self.assertFalse(self.config_path(AUTOSTART_ENTRY).exists())
+        self.assertIsNone(self.settings_bytes())
+        self.assertEqual(self.desktop.logind.calls(), [])
+
+
+if __name__ == "__main__":
+    main()
