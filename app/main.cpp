@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "app/desktop_shell.h"
 #include "app/main_window.h"
@@ -40,6 +42,14 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
+    // The program speaks Chinese whatever the system's language: Qt's own texts
+    // (standard buttons, an edit box's context menu) from Qt's translations when
+    // they are installed. The message boxes set their button texts themselves.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
     // The main window decides when the program ends: a window hidden in the
     // tray still counts as open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -14,6 +14,7 @@ packages=(
   libx11-dev libxext-dev  # DPMS: the display-off request on X
   fonts-wqy-microhei
   fonts-arphic-uming  # a Song (Ming) face for the warning window's seconds
+  qt6-translations-l10n  # Qt's own texts in Chinese (buttons, context menus)
 )
 if [[ $profile == test ]]; then
   packages+=(

@@ -1,5 +1,7 @@
 #include "ui/message_box.h"
 
+#include <QAbstractButton>
+
 namespace velmora::ui {
 
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& title, int style) {
@@ -28,6 +30,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& 
             break;
     }
     box->setDefaultButton(QMessageBox::Ok);
+    // Chinese whatever Qt's translations say, or whether they are installed.
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) {
+        cancel->setText(QStringLiteral("取消"));
+    }
     return box;
 }
 

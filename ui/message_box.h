@@ -18,7 +18,8 @@ inline constexpr int kResultCancel = 1;
 
 // The box ShowMessageBox runs, not yet shown: owned by no window and modal to
 // the whole application, so it comes up even while the main window is hidden in
-// the tray. Any other style value gives a plain OK box.
+// the tray. Any other style value gives a plain OK box. The buttons read 确定
+// and 取消.
 std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& title, int style);
 
 // Shows the box and waits for it, processing events meanwhile (timers keep

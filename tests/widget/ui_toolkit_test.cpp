@@ -1,10 +1,12 @@
-// The window-toolkit pieces on their own: message boxes and the fatal error
-// box, the spin step, edit-box writes, the condensed caption, the wrapped
-// button caption and the colour key of the animation.
+// The window-toolkit pieces on their own: message boxes (their buttons in
+// Chinese) and the fatal error box, the spin step, edit-box writes, the
+// condensed caption, the wrapped button caption and the colour key of the
+// animation.
 
 #include <cstdint>
 #include <limits>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -65,21 +67,38 @@ void UiToolkitTest::messageBoxStyles_data() {
     QTest::addColumn<int>("style");
     QTest::addColumn<QMessageBox::Icon>("icon");
     QTest::addColumn<QMessageBox::StandardButtons>("buttons");
-    QTest::newRow("48 exclamation")
-        << 48 << QMessageBox::Warning << QMessageBox::StandardButtons(QMessageBox::Ok);
-    QTest::newRow("64 information")
-        << 64 << QMessageBox::Information << QMessageBox::StandardButtons(QMessageBox::Ok);
-    QTest::newRow("1 OK and Cancel")
-        << 1 << QMessageBox::NoIcon << (QMessageBox::Ok | QMessageBox::Cancel);
+    QTest::addColumn<QStringList>("captions");  // of the buttons, in any order
+    const QString ok = QStringLiteral("确定");
+    const QString cancel = QStringLiteral("取消");
+    QTest::newRow("48 exclamation") << 48 << QMessageBox::Warning
+                                    << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                    << QStringList{ok};
+    QTest::newRow("64 information") << 64 << QMessageBox::Information
+                                    << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                    << QStringList{ok};
+    QTest::newRow("1 OK and Cancel") << 1 << QMessageBox::NoIcon
+                                     << (QMessageBox::Ok | QMessageBox::Cancel)
+                                     << QStringList{ok, cancel};
+    QTest::newRow("any other style") << 7 << QMessageBox::NoIcon
+                                     << QMessageBox::StandardButtons(QMessageBox::Ok)
+                                     << QStringList{ok};
 }
 
 void UiToolkitTest::messageBoxStyles() {
     QFETCH(int, style);
     QFETCH(QMessageBox::Icon, icon);
     QFETCH(QMessageBox::StandardButtons, buttons);
+    QFETCH(QStringList, captions);
 
     const auto box = velmora::ui::MakeMessageBox(QStringLiteral("请输入正确的时间"),
                                                  QStringLiteral("提示"), style);
+    QStringList shownCaptions;
+    for (const QAbstractButton* button : box->buttons()) {
+        shownCaptions << button->text();
+    }
+    shownCaptions.sort();
+    captions.sort();
+    QCOMPARE(shownCaptions, captions);
     QCOMPARE(box->text(), QStringLiteral("请输入正确的时间"));
     QCOMPARE(box->windowTitle(), QStringLiteral("提示"));
     QCOMPARE(box->icon(), icon);
