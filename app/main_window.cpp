@@ -48,12 +48,15 @@ void RunHook(const std::function<void(MainWindow&)>& hook, MainWindow& window) {
 
 // Connects a box's input rule so that it runs on every change of the box's
 // text, nested inside the write that changed it. The rule's own write fires it
-// once more, and the text it wrote passes.
+// once more, and the text it wrote passes. The correction is left selected, so
+// the next key typed replaces it rather than joining it: "0" then "8" in the
+// hour box gives 8, where a caret behind the corrected "1" would give 18.
 template <typename Rule>
 void ConnectRule(QLineEdit* box, Rule rule) {
     QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
         if (const auto corrected = rule(text.toStdString())) {
             ui::WriteEditText(*box, QString::fromStdString(*corrected));
+            box->selectAll();
         }
     });
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include "ui/animation_box.h"
+#include "ui/edit_text.h"
 #include "ui/push_button.h"
 #include "ui/spin_edit.h"
 #include "ui/transparent_label.h"
@@ -136,20 +137,25 @@ QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
         case Kind::EditBox: {
             auto* edit = new QLineEdit(text, parent);
             edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            // Every edit box of the window holds a count: a sign, a decimal
+            // point or a letter typed there would only be read as another
+            // number.
+            ui::AcceptDigitsOnly(*edit);
             return edit;
         }
         case Kind::SpinEditBox: {
             auto* edit = new ui::SpinEdit(place.spinMinimum, place.spinMaximum, parent);
             edit->setText(text);
             edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            ui::AcceptDigitsOnly(*edit);
             return edit;
         }
         case Kind::ComboBox: {
             auto* combo = new QComboBox(parent);
-            combo->setEditable(true);
-            // A drop-down list with an edit field: Enter keeps the typed text
-            // in the field and never adds it to the list.
-            combo->setInsertPolicy(QComboBox::NoInsert);
+            // A list to choose from, without an edit field: a typed text would
+            // show one thing while the selected item, which is what runs, is
+            // another.
+            combo->setEditable(false);
             combo->addItems(text.split(QLatin1Char('|')));
             // The selection is made by the settings start-up step.
             combo->setCurrentIndex(-1);

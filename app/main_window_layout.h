@@ -9,7 +9,9 @@ namespace velmora::app {
 // captioned as designed, the timers not running. Controls inside a group box
 // are its children with coordinates relative to it; the others are children of
 // the window with coordinates relative to its client area, stacked above the
-// group boxes they overlap. The date boxes start at `today`.
+// group boxes they overlap. The date boxes start at `today`. The edit boxes
+// take digits only (ui::DigitsValidator); the combo boxes offer their items and
+// nothing else (no edit field), with none selected.
 void BuildMainWindowControls(QWidget& window, QDate today);
 
 }  // namespace velmora::app

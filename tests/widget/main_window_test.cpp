@@ -1,7 +1,8 @@
 // The main window under the offscreen platform: its controls as designed, the
-// input rules and spin buttons of the clock-time boxes, the clock, the tray,
-// the animation, the keyboard and the end of the program. The desktop (tray,
-// StatusNotifier, exit) and the clock are fakes the tests set.
+// input rules and spin buttons of the clock-time boxes, typing and pasting into
+// the boxes, the action box, the clock, the tray, the animation, the keyboard
+// and the end of the program. The desktop (tray, StatusNotifier, exit), the
+// clock and the power backend are fakes the tests set.
 
 #include <chrono>
 #include <cstdint>
@@ -35,8 +36,14 @@
 
 #include "app/clock_time_rules.h"
 #include "app/main_window.h"
+#include "app/power_step.h"
+#include "app/services.h"
 #include "hermetic_test_main.h"
+#include "persist/profile_file.h"
+#include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_power.h"
+#include "schedule/power_action.h"
 #include "ui/animation_box.h"
 #include "ui/push_button.h"
 #include "ui/spin_edit.h"
@@ -75,6 +82,20 @@ void Type(QWidget* target, const QString& text) {
         QApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
+    }
+}
+
+// Keys as a user presses them into target: '\b' is Backspace, every other
+// character is typed (one outside ASCII as an input method sends it).
+void Press(QWidget* target, const QString& keys) {
+    for (const QChar c : keys) {
+        if (c == u'\b') {
+            QTest::keyClick(target, Qt::Key_Backspace);
+        } else if (c.unicode() < 0x80) {
+            QTest::keyClick(target, c.toLatin1());
+        } else {
+            Type(target, QString(c));
+        }
     }
 }
 
@@ -130,6 +151,13 @@ private slots:
     void clearButton();
     void hostileInput_data();
     void hostileInput();
+    void typing_data();
+    void typing();
+    void pasting_data();
+    void pasting();
+    void writtenTextKeepsOutTypedLetters();
+    void actionBoxShowsWhatRuns_data();
+    void actionBoxShowsWhatRuns();
     void trayIconBeforeFirstShowAndNeverTwo();
     void minimise_data();
     void minimise();
@@ -214,6 +242,20 @@ private:
     bool m_statusNotifier = false;
     std::vector<int> m_exitCodes;
     velmora::platform::FakeClock m_clock{kStartLocal, kStartUptimeMs};
+    const velmora::persist::ProfileFile m_settingsFile{
+        (qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/delp.ini")).toStdString()};
+    velmora::platform::FakeAutostart m_autostart;
+    velmora::platform::FakePower m_power;
+    QStringList m_boxes;  // the texts of the message boxes shown
+    velmora::app::Services m_services{m_clock,
+                                      m_settingsFile,
+                                      m_autostart,
+                                      m_power,
+                                      "/opt/velmora/velmora",
+                                      [this](const QString& text, const QString&, int) {
+                                          m_boxes << text;
+                                          return 0;
+                                      }};
     velmora::app::ProgramState m_state;
     velmora::app::CreationHooks m_hooks;
     std::unique_ptr<MainWindow> m_window;
@@ -226,6 +268,8 @@ void MainWindowTest::init() {
     m_clock = velmora::platform::FakeClock{kStartLocal, kStartUptimeMs};
     m_state = velmora::app::ProgramState{};
     m_hooks = velmora::app::CreationHooks{};
+    m_power = velmora::platform::FakePower{};
+    m_boxes.clear();
 }
 
 void MainWindowTest::cleanup() {
@@ -347,8 +391,8 @@ void MainWindowTest::controls() {
         QVERIFY(edit->hasFrame());
     }
     if (const auto* combo = qobject_cast<QComboBox*>(control)) {
-        QVERIFY(combo->isEditable());
-        QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+        // Its items only: no edit field that could show what does not run.
+        QVERIFY(!combo->isEditable());
     }
     if (const auto* radio = qobject_cast<QRadioButton*>(control)) {
         QVERIFY(!radio->isChecked());
@@ -603,7 +647,7 @@ void MainWindowTest::inputRules_data() {
         {"hour 0.5", hour, "0.5", "0.5"},
         {"hour -3", hour, "-3", "-3"},
         {"hour leading number", hour, "7点", "7点"},
-        {"hour full-width 12", hour, "１２", "１２"},
+        {"hour full-width 12 folds", hour, "１２", "12"},
         {"minute 60", minute, "60", "0"},
         {"minute 59.5", minute, "59.5", "0"},
         {"minute 59", minute, "59", "59"},
@@ -829,6 +873,204 @@ void MainWindowTest::hostileInput() {
     QVERIFY2(!velmora::app::MinuteSecondBoxRule(second).has_value(), second.c_str());
     QCOMPARE(find<QComboBox>(QStringLiteral("组合框1"))->count(), 5);
     QVERIFY(m_window->isVisible());
+}
+
+// What a user sees after typing into a box: the box holds its whole text
+// selected at first, as after a click and Ctrl+A or Tab, then the keys go in.
+void MainWindowTest::typing_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("keys");  // '\b' is Backspace
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");  // what the next key replaces
+
+    const QString hour = QStringLiteral("编辑框时");
+    const QString minute = QStringLiteral("编辑框时分");
+    const QString second = QStringLiteral("编辑框时秒");
+    struct Row {
+        const char* name;
+        QString box;
+        const char* before;
+        const char* keys;
+        const char* text;
+        const char* selected;
+    };
+    const Row rows[] = {
+        {"hour 0 8", hour, "12", "08", "8", ""},
+        {"hour 0 is corrected, selected", hour, "12", "0", "1", "1"},
+        {"hour 0 0 9", hour, "12", "009", "9", ""},
+        {"hour 2 4", hour, "12", "24", "24", ""},
+        {"hour 2 5 is corrected, selected", hour, "12", "25", "1", "1"},
+        {"hour 5 9 is corrected, selected", hour, "12", "59", "1", "1"},
+        {"hour the key after a correction replaces it", hour, "12", "253", "3", ""},
+        {"hour 1 2 Backspace 5", hour, "12", "12\b5", "15", ""},
+        {"hour emptied is corrected, selected", hour, "12", "\b", "1", "1"},
+        {"hour emptied then 7", hour, "12", "\b7", "7", ""},
+        {"hour letters", hour, "12", "abc", "12", "12"},
+        {"hour minus 3", hour, "12", "-3", "3", ""},
+        {"hour decimal point", hour, "12", "1.5", "15", ""},
+        {"hour full-width 0 9", hour, "12", "０９", "9", ""},
+        {"minute 0 8", minute, "12", "08", "08", ""},
+        {"minute 5 9", minute, "12", "59", "59", ""},
+        {"minute 6 0 is corrected, selected", minute, "12", "60", "0", "0"},
+        {"minute the key after a correction replaces it", minute, "12", "605", "5", ""},
+        {"minute 1 2 Backspace 5", minute, "12", "12\b5", "15", ""},
+        {"minute emptied stays empty", minute, "12", "\b", "", ""},
+        {"minute letters", minute, "12", "abc", "12", "12"},
+        {"minute minus 3", minute, "12", "-3", "3", ""},
+        {"second 7 5 is corrected, selected", second, "12", "75", "0", "0"},
+        {"second full-width 0 8", second, "12", "０８", "08", ""},
+        {"second space and letters", second, "12", " x4", "4", ""},
+        {"after-boot hours 0 8", QStringLiteral("编辑框开机后时"), "", "08", "08", ""},
+        {"after-boot minutes full-width", QStringLiteral("编辑框开机后分"), "", "４５", "45", ""},
+        {"countdown hours beyond 24 stay", QStringLiteral("编辑框倒计时"), "", "120", "120", ""},
+        {"countdown minutes minus 3", QStringLiteral("编辑框倒计分"), "", "-3", "3", ""},
+        {"countdown seconds letters", QStringLiteral("编辑框倒计秒"), "", "abc", "", ""},
+        {"warning lead beyond 59 stays", QStringLiteral("编辑框关机提示秒"), "30", "90", "90", ""},
+        {"warning lead letters and sign", QStringLiteral("编辑框关机提示秒"), "30", "+x1e2",
+         "12", ""},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.box << QString::fromUtf8(row.before)
+                                << QString::fromUtf8(row.keys) << QString::fromUtf8(row.text)
+                                << QString::fromUtf8(row.selected);
+    }
+}
+
+void MainWindowTest::typing() {
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+
+    start();
+    auto* edit = find<QLineEdit>(box);
+    edit->setText(before);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), before);
+
+    Press(edit, keys);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(edit->selectedText(), selected);
+    // Each box looks after its own text only.
+    for (const char* other : {"编辑框时", "编辑框时分", "编辑框时秒"}) {
+        if (QString::fromUtf8(other) != box) {
+            QCOMPARE(find<QLineEdit>(QString::fromUtf8(other))->text(), QStringLiteral("12"));
+        }
+    }
+    // The spin buttons go on from what the box shows.
+    if (auto* spin = qobject_cast<velmora::ui::SpinEdit*>(edit)) {
+        const std::int32_t shown = text.isEmpty() ? 0 : text.toInt();
+        QTest::mouseClick(spin->upButton(), Qt::LeftButton);
+        QCOMPARE(spin->text(),
+                 QString::number(velmora::ui::SpinStep(shown, spin->minimum(), spin->maximum(), +1)));
+    }
+}
+
+void MainWindowTest::pasting_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+
+    const QString hour = QStringLiteral("编辑框时");
+    const QString minute = QStringLiteral("编辑框时分");
+    const QString countdown = QStringLiteral("编辑框倒计时");
+    const QString lead = QStringLiteral("编辑框关机提示秒");
+    struct Row {
+        const char* name;
+        QString box;
+        const char* before;
+        const char* clipboard;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"digits", minute, "30", "45", "45"},
+        {"digits then letters are turned away", minute, "30", "12abc", "30"},
+        {"letters then digits are turned away", lead, "30", "abc12", "30"},
+        {"a sign is turned away", countdown, "", "-3", ""},
+        {"a decimal point is turned away", hour, "7", "1.5", "7"},
+        {"white space around is dropped", minute, "30", " 45\n", "45"},
+        {"full-width digits fold", countdown, "", "１２０", "120"},
+        {"out of range is corrected", hour, "7", "25", "1"},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << row.box << QString::fromUtf8(row.before)
+                                << QString::fromUtf8(row.clipboard) << QString::fromUtf8(row.text);
+    }
+}
+
+void MainWindowTest::pasting() {
+    QFETCH(QString, box);
+    QFETCH(QString, before);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+
+    start();
+    auto* edit = find<QLineEdit>(box);
+    edit->setText(before);
+    edit->setFocus();
+    QApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), text);
+}
+
+// A box may hold a text the program wrote that is not all digits, such as one
+// restored from a settings file of an older release. It stays as written,
+// and typing into it still cannot add a letter or a sign.
+void MainWindowTest::writtenTextKeepsOutTypedLetters() {
+    start();
+    for (const char* name : {"编辑框倒计时", "编辑框时"}) {
+        auto* edit = find<QLineEdit>(QString::fromUtf8(name));
+        edit->setText(QStringLiteral("1点"));
+        QCOMPARE(edit->text(), QStringLiteral("1点"));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        Press(edit, QStringLiteral("a-5"));
+        QCOMPARE(edit->text(), QStringLiteral("1点"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        Press(edit, QStringLiteral("5"));
+        QCOMPARE(edit->text(), QStringLiteral("15"));
+    }
+}
+
+// ---------------------------------------------------------------- action box
+
+// Whatever the keyboard does to the action box, 立即执行 runs the action the
+// box shows.
+void MainWindowTest::actionBoxShowsWhatRuns_data() {
+    QTest::addColumn<QString>("keys");  // typed into the box; '\b' is Backspace
+    QTest::newRow("text cleared") << QStringLiteral("\b\b");
+    QTest::newRow("text edited") << QStringLiteral("\b\b关机吧");
+    QTest::newRow("another action's name typed") << QStringLiteral("\b\b关机");
+    QTest::newRow("letters") << QStringLiteral("xyz");
+}
+
+void MainWindowTest::actionBoxShowsWhatRuns() {
+    QFETCH(QString, keys);
+
+    start();
+    velmora::app::ConnectExecuteNowButton(*m_window, m_services);
+    auto* action = find<QComboBox>(QStringLiteral("组合框1"));
+    action->setCurrentIndex(1);  // 重启, as restored from a save
+    action->setFocus();
+    QWidget* typedInto = m_window->focusWidget();
+    QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
+    Press(typedInto, keys);
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮保存立即执行")), Qt::LeftButton);
+    settle();
+    const QString shown = action->currentText();
+    const auto shownRequest = velmora::schedule::PowerActionRequest(shown.toStdString());
+    QVERIFY2(shownRequest.has_value(), qPrintable(QStringLiteral("the box shows ") + shown));
+    QCOMPARE(m_power.requests().size(), std::size_t{1});
+    QVERIFY2(m_power.requests().front().request == *shownRequest,
+             qPrintable(QStringLiteral("the box shows ") + shown));
+    QVERIFY(m_boxes.isEmpty());
+    QVERIFY(!action->isEditable());
 }
 
 // ---------------------------------------------------------------- tray

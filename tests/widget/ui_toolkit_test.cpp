@@ -1,7 +1,7 @@
 // The window-toolkit pieces on their own: message boxes (their buttons in
-// Chinese) and the fatal error box, the spin step, edit-box writes, the
-// condensed caption, the wrapped button caption and the colour key of the
-// animation.
+// Chinese) and the fatal error box, the spin step, edit-box writes and the
+// digits-only validator, the condensed caption, the wrapped button caption and
+// the colour key of the animation.
 
 #include <cstdint>
 #include <limits>
@@ -29,6 +29,7 @@
 Q_DECLARE_METATYPE(QMessageBox::Icon)
 Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(QValidator::State)
 
 class UiToolkitTest : public QObject {
     Q_OBJECT
@@ -43,6 +44,8 @@ private slots:
     void spinStep();
     void writeEditTextFiresOnce_data();
     void writeEditTextFiresOnce();
+    void digitsValidator_data();
+    void digitsValidator();
     void labelCondensesOnlyWhatDoesNotFit_data();
     void labelCondensesOnlyWhatDoesNotFit();
     void buttonCaptionWraps();
@@ -193,6 +196,68 @@ void UiToolkitTest::writeEditTextFiresOnce() {
     QCOMPARE(edit.text(), written);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().first().toString(), written);
+}
+
+void UiToolkitTest::digitsValidator_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<bool>("typed");  // by the user, or written by the program
+    QTest::addColumn<QValidator::State>("state");
+    QTest::addColumn<QString>("output");  // the input as the validator leaves it
+    QTest::addColumn<int>("posAfter");
+
+    const auto ok = QValidator::Acceptable;
+    const auto no = QValidator::Invalid;
+    const auto unfinished = QValidator::Intermediate;
+    struct Row {
+        const char* name;
+        const char* input;
+        int pos;
+        bool typed;
+        QValidator::State state;
+        const char* output;
+        int posAfter;
+    };
+    const Row rows[] = {
+        {"digits", "0815", 2, true, ok, "0815", 2},
+        {"empty", "", 0, true, ok, "", 0},
+        {"full-width digits fold", "１２", 1, true, ok, "12", 1},
+        {"white space around is dropped", " 45\n", 4, true, ok, "45", 2},
+        {"caret in leading white space", "  7", 1, true, ok, "7", 0},
+        {"ideographic space", "\u30009", 2, true, ok, "9", 1},
+        {"minus", "-3", 2, true, no, "-3", 2},
+        {"plus", "+3", 2, true, no, "+3", 2},
+        {"decimal point", "1.5", 3, true, no, "1.5", 3},
+        {"exponent", "1e3", 3, true, no, "1e3", 3},
+        {"letter", "12a", 3, true, no, "12a", 3},
+        {"space inside", "1 2", 3, true, no, "1 2", 3},
+        {"other scripts' digits", "\u0663", 1, true, no, "\u0663", 1},
+        {"full-width minus", "\uFF0D3", 2, true, no, "\uFF0D3", 2},
+        {"written by the program, kept", "7点", 2, false, unfinished, "7点", 2},
+        {"written by the program, digits", "１２", 2, false, ok, "12", 2},
+    };
+    for (const Row& row : rows) {
+        QTest::newRow(row.name) << QString::fromUtf8(row.input) << row.pos << row.typed
+                                << row.state << QString::fromUtf8(row.output) << row.posAfter;
+    }
+}
+
+void UiToolkitTest::digitsValidator() {
+    QFETCH(QString, input);
+    QFETCH(int, pos);
+    QFETCH(bool, typed);
+    QFETCH(QValidator::State, state);
+    QFETCH(QString, output);
+    QFETCH(int, posAfter);
+
+    QLineEdit edit;
+    velmora::ui::AcceptDigitsOnly(edit);
+    edit.setModified(typed);
+    const QValidator* validator = edit.validator();
+    QVERIFY(validator != nullptr);
+    QCOMPARE(validator->validate(input, pos), state);
+    QCOMPARE(input, output);
+    QCOMPARE(pos, posAfter);
 }
 
 void UiToolkitTest::labelCondensesOnlyWhatDoesNotFit_data() {
