@@ -15,7 +15,8 @@ void WriteEditText(QLineEdit& edit, const QString& text) {
     edit.setText(text);
 }
 
-DigitsValidator::DigitsValidator(QLineEdit& edit) : QValidator(&edit), m_edit(edit) {}
+DigitsValidator::DigitsValidator(QLineEdit& edit) : QValidator(&edit), m_edit(edit) {
+}
 
 QValidator::State DigitsValidator::validate(QString& input, int& pos) const {
     // Qt's own validators leave full-width digits, which Chinese input methods

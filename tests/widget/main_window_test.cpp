@@ -927,8 +927,8 @@ void MainWindowTest::typing_data() {
         {"countdown minutes minus 3", QStringLiteral("编辑框倒计分"), "", "-3", "3", ""},
         {"countdown seconds letters", QStringLiteral("编辑框倒计秒"), "", "abc", "", ""},
         {"warning lead beyond 59 stays", QStringLiteral("编辑框关机提示秒"), "30", "90", "90", ""},
-        {"warning lead letters and sign", QStringLiteral("编辑框关机提示秒"), "30", "+x1e2",
-         "12", ""},
+        {"warning lead letters and sign", QStringLiteral("编辑框关机提示秒"), "30", "+x1e2", "12",
+         ""},
     };
     for (const Row& row : rows) {
         QTest::newRow(row.name) << row.box << QString::fromUtf8(row.before)
@@ -964,8 +964,8 @@ void MainWindowTest::typing() {
     if (auto* spin = qobject_cast<velmora::ui::SpinEdit*>(edit)) {
         const std::int32_t shown = text.isEmpty() ? 0 : text.toInt();
         QTest::mouseClick(spin->upButton(), Qt::LeftButton);
-        QCOMPARE(spin->text(),
-                 QString::number(velmora::ui::SpinStep(shown, spin->minimum(), spin->maximum(), +1)));
+        QCOMPARE(spin->text(), QString::number(velmora::ui::SpinStep(shown, spin->minimum(),
+                                                                     spin->maximum(), +1)));
     }
 }
 

@@ -73,18 +73,18 @@ void UiToolkitTest::messageBoxStyles_data() {
     QTest::addColumn<QStringList>("captions");  // of the buttons, in any order
     const QString ok = QStringLiteral("确定");
     const QString cancel = QStringLiteral("取消");
-    QTest::newRow("48 exclamation") << 48 << QMessageBox::Warning
-                                    << QMessageBox::StandardButtons(QMessageBox::Ok)
-                                    << QStringList{ok};
-    QTest::newRow("64 information") << 64 << QMessageBox::Information
-                                    << QMessageBox::StandardButtons(QMessageBox::Ok)
-                                    << QStringList{ok};
-    QTest::newRow("1 OK and Cancel") << 1 << QMessageBox::NoIcon
-                                     << (QMessageBox::Ok | QMessageBox::Cancel)
-                                     << QStringList{ok, cancel};
-    QTest::newRow("any other style") << 7 << QMessageBox::NoIcon
-                                     << QMessageBox::StandardButtons(QMessageBox::Ok)
-                                     << QStringList{ok};
+    QTest::newRow("48 exclamation")
+        << 48 << QMessageBox::Warning << QMessageBox::StandardButtons(QMessageBox::Ok)
+        << QStringList{ok};
+    QTest::newRow("64 information")
+        << 64 << QMessageBox::Information << QMessageBox::StandardButtons(QMessageBox::Ok)
+        << QStringList{ok};
+    QTest::newRow("1 OK and Cancel")
+        << 1 << QMessageBox::NoIcon << (QMessageBox::Ok | QMessageBox::Cancel)
+        << QStringList{ok, cancel};
+    QTest::newRow("any other style")
+        << 7 << QMessageBox::NoIcon << QMessageBox::StandardButtons(QMessageBox::Ok)
+        << QStringList{ok};
 }
 
 void UiToolkitTest::messageBoxStyles() {
@@ -237,8 +237,8 @@ void UiToolkitTest::digitsValidator_data() {
         {"written by the program, digits", "１２", 2, false, ok, "12", 2},
     };
     for (const Row& row : rows) {
-        QTest::newRow(row.name) << QString::fromUtf8(row.input) << row.pos << row.typed
-                                << row.state << QString::fromUtf8(row.output) << row.posAfter;
+        QTest::newRow(row.name) << QString::fromUtf8(row.input) << row.pos << row.typed << row.state
+                                << QString::fromUtf8(row.output) << row.posAfter;
     }
 }
 
