@@ -123,11 +123,7 @@ MainWindow::MainWindow(ProgramState& state, const platform::Clock& clock, Deskto
             [this] { m_shell.exitProgram(0); });
 }
 
-MainWindow::~MainWindow() {
-    if (m_waitingForLastWindow) {
-        qApp->removeEventFilter(this);
-    }
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::connectInputRules() {
     ConnectRule(m_hourBox, HourBoxRule);
@@ -356,60 +352,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     m_closed = true;
     removeTrayIcon();
-    endWhenNoWindowLeft();
-}
-
-bool MainWindow::otherWindowOpen() const {
-    const auto windows = QApplication::topLevelWidgets();
-    for (const QWidget* window : windows) {
-        if (window == this || !window->isVisible()) {
-            continue;
-        }
-        const Qt::WindowType type = window->windowType();
-        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) {
-            continue;
-        }
-        return true;
-    }
-    return false;
-}
-
-void MainWindow::endWhenNoWindowLeft() {
-    // Qt's own quit-on-last-window-closed counts only visible windows, so it
-    // would end the program when a warning window closes while this window is
-    // hidden in the tray. The program instead ends once this window was closed
-    // and no other window is open.
-    if (!otherWindowOpen()) {
-        if (m_waitingForLastWindow) {
-            qApp->removeEventFilter(this);
-            m_waitingForLastWindow = false;
-        }
-        m_shell.exitProgram(0);
-        return;
-    }
-    if (!m_waitingForLastWindow) {
-        m_waitingForLastWindow = true;
-        qApp->installEventFilter(this);
-    }
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (m_waitingForLastWindow &&
-        (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (widget != nullptr && widget->isWindow()) {
-            // Checked once the window has finished going away.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (m_waitingForLastWindow) {
-                        endWhenNoWindowLeft();
-                    }
-                },
-                Qt::QueuedConnection);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    // Closing the window ends the program and whatever it has armed, as the exit
+    // button does, even while a warning window counts down: a program left
+    // running with no window and no tray icon would still carry out an action
+    // the user can no longer see or cancel. Minimising is the way to keep a task
+    // running in the background.
+    m_shell.exitProgram(0);
 }
 
 }  // namespace velmora::app

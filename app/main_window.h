@@ -113,7 +113,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <typename T>
@@ -131,9 +130,6 @@ private:
     void removeTrayIcon();
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
     void showFromTray();
-
-    bool otherWindowOpen() const;
-    void endWhenNoWindowLeft();
 
     ProgramState& m_state;
     const platform::Clock& m_clock;
@@ -155,7 +151,6 @@ private:
     bool m_hidePending = false;
     bool m_centreWhenFramed = false;
     bool m_closed = false;
-    bool m_waitingForLastWindow = false;
 };
 
 }  // namespace velmora::app

@@ -1,6 +1,6 @@
 """First start without settings: the controls hold the defaults, and 保存 after
-setting them as the example user does writes the example settings file byte
-for byte."""
+setting them as the example user does writes the example's form, slots 1 to
+15, byte for byte (a save records no repeating task)."""
 
 import datetime
 from pathlib import Path
@@ -45,7 +45,7 @@ class FirstStart(Scenario):
         velmora.type_into("countdown_minutes", "0")
         velmora.type_into("countdown_seconds", "0")
         velmora.click("save")
-        example = (DATA / "profile_example.ini").read_bytes()
+        example = (DATA / "settings" / "first_save.ini").read_bytes()
         self.desktop.wait_for(self.settings_bytes, "the settings file")
         written = self.settings_bytes()
         if written != example:

@@ -1329,6 +1329,8 @@ void MainWindowTest::exitButton() {
 void MainWindowTest::closingEndsProgram_data() {
     QTest::addColumn<bool>("otherWindowOpen");
     QTest::newRow("main window alone") << false;
+    // A warning window counting down, say: it goes with the program, and nothing
+    // armed fires later from a program the user can no longer see.
     QTest::newRow("another window still open") << true;
 }
 
@@ -1344,17 +1346,10 @@ void MainWindowTest::closingEndsProgram() {
     settle();
     QVERIFY(!m_window->isVisible());
     QVERIFY(trayIcons().isEmpty());
-    if (!otherWindowOpen) {
-        QCOMPARE(m_exitCodes, std::vector<int>{0});
-        return;
-    }
-    QVERIFY(m_exitCodes.empty());
+    QCOMPARE(m_exitCodes, std::vector<int>{0});
     // A move of the closed window must not bring the tray icon back.
     m_window->positionChanged();
     QVERIFY(trayIcons().isEmpty());
-    other.close();
-    settle();
-    QCOMPARE(m_exitCodes, std::vector<int>{0});
 }
 
 VELMORA_HERMETIC_WIDGET_TEST_MAIN(MainWindowTest)
