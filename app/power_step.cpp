@@ -145,6 +145,9 @@ TimedPowerAction::TimedPowerAction(MainWindow& window, const Services& services,
       m_timer(this) {
     m_timer.setObjectName(QStringLiteral("会话管理器重试"));
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the session manager was told
+    // five seconds.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(kRetryInterval);
     QObject::connect(&m_timer, &QTimer::timeout, this, [this] { retry(); });
     m_timer.start();

@@ -23,6 +23,7 @@ if [[ $profile == test ]]; then
     dbus dbus-x11 python3
     python3-dbusmock  # mock logind and session managers for the power tests
     x11-xserver-utils  # xset: the monitor's DPMS state in the end-to-end tests
+    xfce4-session lxqt-session  # real session managers for the power requests' end-to-end tests
   )
 elif [[ $profile != build ]]; then
   echo "usage: $0 build|test" >&2

@@ -7,7 +7,13 @@ when a test fails, hangs or the runner itself is killed.
 
 No process started here can reach the machine's own logind or session manager:
 both bus addresses point at buses started here (or at a socket that does not
-exist), and spawn() refuses an environment that says otherwise.
+exist), and spawn() refuses an environment that says otherwise. Neither can it
+power the machine off by itself: pkexec and the system's power commands are
+stubs first in PATH (a real session manager falls back to `pkexec` and a helper
+of its own when logind refuses), and no private bus offers polkit.
+
+A real session manager (Xfce's xfce4-session, LXQt's lxqt-session) can run on
+the desktop too: see XfceSession and LxqtSession.
 """
 
 import atexit
@@ -42,6 +48,12 @@ BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
   </policy>
 </busconfig>
 """
+
+# Stand-ins, first in PATH, for every command through which a process of the
+# desktop could reach the machine's power: each only notes that it was called,
+# and fails.
+POWER_COMMANDS = ("pkexec", "sudo", "systemctl", "loginctl", "shutdown", "poweroff", "reboot",
+                  "halt")
 
 LOGIND = "org.freedesktop.login1"
 LOGIND_PATH = "/org/freedesktop/login1"
@@ -139,6 +151,14 @@ class LogindMock(DbusMock):
     def __init__(self, desktop, log_path):
         super().__init__(desktop, "system", "logind", LOGIND, log_path)
         self._session = None
+
+    POWER_METHODS = ("PowerOff", "Reboot", "TerminateSession", "KillSession", "Suspend",
+                     "Hibernate", "Halt")
+
+    def power_calls(self):
+        """The calls that would end the session or power the machine off or
+        down, as "Method(arguments)"."""
+        return [str(call) for call in self.calls_of(*self.POWER_METHODS)]
 
     def put_in_session(self, pid, session="c1"):
         """logind counts process pid (and no other) in session `session`, as
@@ -302,6 +322,7 @@ class Desktop:
 
     def __init__(self, logind=False, evidence=None, tz=None, session_mocks=()):
         self._processes = []
+        self._cleanups = []
         self._want_logind = logind
         self._session_mocks = list(session_mocks)
         self._x11 = None
@@ -351,6 +372,7 @@ class Desktop:
             "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.home}/buses/no-session-bus",
         }
         self.env = env
+        env["PATH"] = f"{self._power_command_stubs()}:{env['PATH']}"
         env["DISPLAY"] = self._start_x_server()
 
         env["DBUS_SESSION_BUS_ADDRESS"] = self._start_bus("session")
@@ -371,6 +393,22 @@ class Desktop:
         if jwm.poll() is not None:
             raise RuntimeError(f"jwm ended with code {jwm.returncode}: see {self.evidence}/jwm.log")
         self.wait_for(lambda: self.tray_owner(), "the system tray")
+
+    def _power_command_stubs(self):
+        stubs = self.home / "stubs"
+        stubs.mkdir()
+        log = self.evidence / "power-commands.log"
+        for name in POWER_COMMANDS:
+            stub = stubs / name
+            stub.write_text(f'#!/bin/sh\necho "{name} $*" >> "{log}"\nexit 1\n')
+            stub.chmod(0o755)
+        return stubs
+
+    def power_commands(self):
+        """The stubbed power commands run on this desktop, as lines of
+        "command arguments"."""
+        log = self.evidence / "power-commands.log"
+        return log.read_text().splitlines() if log.exists() else []
 
     def _start_bus(self, kind):
         config = self.home / "buses" / f"{kind}.conf"
@@ -451,6 +489,16 @@ class Desktop:
             if stream:
                 stream.close()
 
+    def add_cleanup(self, action):
+        """Runs action when the desktop closes, after its processes ended."""
+        self._cleanups.append(action)
+
+    def name_has_owner(self, name, bus="session"):
+        out = self.run(["dbus-send", f"--bus={self.env[f'DBUS_{bus.upper()}_BUS_ADDRESS']}",
+                        "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                        "org.freedesktop.DBus.NameHasOwner", f"string:{name}"], check=False)
+        return "boolean true" in out
+
     def close(self):
         if self._x11:
             self._x11.close()
@@ -458,6 +506,9 @@ class Desktop:
         for process in reversed(self._processes):
             self.end(process)
         self._processes.clear()
+        for action in self._cleanups:
+            action()
+        self._cleanups.clear()
         if self.home:
             shutil.rmtree(self.home, ignore_errors=True)
             self.home = None
@@ -625,3 +676,219 @@ class Desktop:
             if line.startswith("Monitor is "):
                 return line[len("Monitor is "):].strip()
         return None
+
+
+# -- real session managers -------------------------------------------------
+
+ICE_FOLDERS = (Path("/tmp/.ICE-unix"),)
+
+
+class _Session:
+    """A desktop's own session manager, run on a Desktop after its window
+    manager: the processes it starts see only the desktop's private buses, its
+    temporary home, and none of the machine's autostart entries (each is hidden
+    by a Hidden=true copy in the desktop's XDG_CONFIG_HOME). The listening
+    sockets it makes for its clients (ICE) go when the desktop goes."""
+
+    bus_name = None
+    program = None
+
+    def __init__(self, desktop):
+        self.desktop = desktop
+        self.process = None
+        self._ice_before = {}
+
+    def start(self):
+        d = self.desktop
+        self._hide_machine_autostart()
+        self.prepare()
+        self._ice_before = {folder: set(self._ice_entries(folder)) for folder in ICE_FOLDERS}
+        d.add_cleanup(self._remove_ice_sockets)
+        with open(d.evidence / f"{self.program}.log", "wb") as log:
+            self.process = d.spawn([self.program], stdout=log, stderr=subprocess.STDOUT)
+        d.wait_for(lambda: self.process.poll() is not None or d.name_has_owner(self.bus_name),
+                   f"{self.program} on the session bus", timeout=30)
+        if self.process.poll() is not None:
+            raise RuntimeError(f"{self.program} ended with code {self.process.returncode}: see "
+                               f"{d.evidence / self.program}.log")
+        return self
+
+    def prepare(self):
+        """What the session needs before it starts."""
+
+    def ended(self):
+        return self.process is not None and self.process.poll() is not None
+
+    def _hide_machine_autostart(self):
+        config = Path(self.desktop.env["XDG_CONFIG_HOME"]) / "autostart"
+        config.mkdir(parents=True, exist_ok=True)
+        dirs = os.environ.get("XDG_CONFIG_DIRS") or "/etc/xdg"
+        for folder in dirs.split(":"):
+            for entry in Path(folder, "autostart").glob("*.desktop"):
+                if not (config / entry.name).exists():
+                    (config / entry.name).write_text(
+                        "[Desktop Entry]\nType=Application\nName=hidden by the test\nHidden=true\n")
+
+    @staticmethod
+    def _ice_entries(folder):
+        try:
+            return os.listdir(folder)
+        except FileNotFoundError:
+            return []
+
+    def _remove_ice_sockets(self):
+        """Removes the sockets that appeared in the ICE folders while the
+        session ran, named (as ICE names them) by the session's process id;
+        the folder in the temporary home goes with it."""
+        pid = str(self.process.pid) if self.process else None
+        for folder, before in self._ice_before.items():
+            for name in set(self._ice_entries(folder)) - before:
+                if name == pid or name.startswith(f"{pid}-"):
+                    try:
+                        (folder / name).unlink()
+                    except FileNotFoundError:
+                        pass
+
+
+class XfceSession(_Session):
+    """xfce4-session, with xfconfd (which a login would start on demand)
+    started by hand first. Its failsafe session is the test's: Xfce's settings
+    daemon, the one client of Xfce's own failsafe session that is always
+    installed (xfce4-session ends a session only through its clients), then
+    `stalled_clients` programs that never register. Each of those holds the
+    session's start-up for xfce4-session's time limit of a priority group,
+    8 s. No gpg or ssh agent is started."""
+
+    bus_name = "org.xfce.SessionManager"
+    program = "xfce4-session"
+    # GetState's values.
+    STARTING, IDLE = 0, 1
+
+    def __init__(self, desktop, stalled_clients=0):
+        super().__init__(desktop)
+        self.start_up = [["xfsettingsd", "--no-daemon"]]
+        self.start_up += [["sleep", str(600 + n)] for n in range(stalled_clients)]
+
+    @classmethod
+    def missing(cls):
+        """What of the session is not installed, or None."""
+        if not shutil.which(cls.program):
+            return "xfce4-session (package xfce4-session)"
+        if cls.xfconfd() is None:
+            return "xfconfd (package xfconf)"
+        return None
+
+    @staticmethod
+    def xfconfd():
+        found = sorted(Path("/usr/lib").glob("*/xfce4/xfconf/xfconfd"))
+        return str(found[0]) if found else None
+
+    def prepare(self):
+        d = self.desktop
+        channel = Path(d.env["XDG_CONFIG_HOME"]) / "xfce4/xfconf/xfce-perchannel-xml"
+        channel.mkdir(parents=True, exist_ok=True)
+        clients = "".join(
+            f'      <property name="Client{n}_Command" type="array">'
+            + "".join(f'<value type="string" value="{arg}"/>' for arg in command)
+            + f'</property>\n      <property name="Client{n}_Priority" type="int" value="{15 + n}"/>\n'
+            for n, command in enumerate(self.start_up))
+        (channel / "xfce4-session.xml").write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-session" version="1.0">
+  <property name="general" type="empty">
+    <property name="FailsafeSessionName" type="string" value="Failsafe"/>
+    <property name="SaveOnExit" type="bool" value="false"/>
+    <property name="PromptOnLogout" type="bool" value="false"/>
+  </property>
+  <property name="startup" type="empty">
+    <property name="gpg-agent" type="empty">
+      <property name="enabled" type="bool" value="false"/>
+    </property>
+    <property name="ssh-agent" type="empty">
+      <property name="enabled" type="bool" value="false"/>
+    </property>
+  </property>
+  <property name="sessions" type="empty">
+    <property name="Failsafe" type="empty">
+      <property name="IsFailsafe" type="bool" value="true"/>
+      <property name="Count" type="int" value="{len(self.start_up)}"/>
+{clients}    </property>
+  </property>
+</channel>
+""")
+        with open(d.evidence / "xfconfd.log", "wb") as log:
+            xfconfd = d.spawn([self.xfconfd()], stdout=log, stderr=subprocess.STDOUT)
+        d.wait_for(lambda: xfconfd.poll() is not None or d.name_has_owner("org.xfce.Xfconf"),
+                   "xfconfd on the session bus")
+        if xfconfd.poll() is not None:
+            raise RuntimeError(f"xfconfd ended with code {xfconfd.returncode}")
+
+    def state(self):
+        """GetState: STARTING, IDLE, or a later state; None when it does not answer."""
+        out = self.desktop.run(
+            ["dbus-send", f"--bus={self.desktop.env['DBUS_SESSION_BUS_ADDRESS']}",
+             "--print-reply", f"--dest={self.bus_name}", "/org/xfce/SessionManager",
+             "org.xfce.Session.Manager.GetState"], check=False)
+        words = out.split()
+        return int(words[-1]) if words and words[-1].isdigit() else None
+
+
+class LxqtSession(_Session):
+    """lxqt-session. It starts no window manager of its own while one runs
+    (the desktop's), and none of its modules, whose autostart entries are
+    hidden like the rest."""
+
+    bus_name = "org.lxqt.session"
+    program = "lxqt-session"
+
+    @classmethod
+    def missing(cls):
+        return None if shutil.which(cls.program) else "lxqt-session (package lxqt-session)"
+
+
+@dataclass(frozen=True)
+class BusCall:
+    """A method call seen on a bus, with how it was answered."""
+    time: float    # seconds since the epoch
+    member: str
+    answer: str    # "return", an error name, or "" while unanswered
+
+
+class BusMonitor:
+    """dbus-monitor on one of the desktop's private buses, watching the calls
+    of one interface and their answers."""
+
+    def __init__(self, desktop, interface, bus="session"):
+        self.desktop = desktop
+        self.interface = interface
+        self.log_path = desktop.evidence / f"monitor-{interface}.log"
+        address = desktop.env[f"DBUS_{bus.upper()}_BUS_ADDRESS"]
+        with open(self.log_path, "wb") as log:
+            self.process = desktop.spawn(
+                ["dbus-monitor", "--address", address,
+                 f"type='method_call',interface='{interface}'", "type='method_return'",
+                 "type='error'"], stdout=log, stderr=subprocess.STDOUT)
+        # dbus-monitor prints the NameAcquired of its own connection first.
+        desktop.wait_for(lambda: "NameAcquired" in self.log_path.read_text(errors="replace")
+                         or self.process.poll() is not None, "dbus-monitor")
+
+    def calls(self):
+        """Every call of the interface so far, in order, with its answer."""
+        pending = {}  # (caller, serial) -> index into calls
+        calls = []
+        for line in self.log_path.read_text(errors="replace").splitlines():
+            if not line or line[0] == " ":
+                continue
+            kind, _, rest = line.partition(" time=")
+            fields = dict(part.split("=", 1) for part in rest.replace(";", "").split()
+                          if "=" in part)
+            if kind == "method call" and fields.get("interface") == self.interface:
+                pending[(fields.get("sender"), fields.get("serial"))] = len(calls)
+                calls.append(BusCall(float(rest.split()[0]), fields.get("member", ""), ""))
+            elif kind in ("method return", "error"):
+                key = (fields.get("destination"), fields.get("reply_serial"))
+                if key in pending:
+                    index = pending.pop(key)
+                    answer = "return" if kind == "method return" else fields.get("error_name", "")
+                    call = calls[index]
+                    calls[index] = BusCall(call.time, call.member, answer)
+        return calls

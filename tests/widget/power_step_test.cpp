@@ -422,6 +422,7 @@ void PowerStepTest::busySessionManagerIsAskedAgainEveryFiveSeconds() {
     QVERIFY(retrying());
     QCOMPARE(retryTimer()->interval(), 5000);
     QVERIFY(retryTimer()->isSingleShot());
+    QCOMPARE(retryTimer()->timerType(), Qt::PreciseTimer);
 
     for (int retry = 1; retry <= 3; ++retry) {
         QVERIFY2(nextRetry(), qPrintable(QStringLiteral("retry %1").arg(retry)));
