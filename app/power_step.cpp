@@ -72,7 +72,8 @@ QString TimedPowerAction::retryingText() {
 }
 
 QString TimedPowerAction::bypassedText() {
-    return QStringLiteral("会话管理器60秒内一直未接受请求，已改由系统直接执行，应用程序未被询问保存");
+    return QStringLiteral(
+        "会话管理器60秒内一直未接受请求，已改由系统直接执行，应用程序未被询问保存");
 }
 
 QString TimedPowerAction::bypassRefusedText() {
@@ -166,9 +167,8 @@ void TimedPowerAction::retry() {
             return;
         case PowerResult::Busy: {
             const std::optional<PowerRequest> bypass = schedule::BypassingSessionManager(m_request);
-            const bool taken =
-                bypass && m_services.power.request(*bypass, /*interactive=*/false) ==
-                              PowerResult::Taken;
+            const bool taken = bypass && m_services.power.request(*bypass, /*interactive=*/false) ==
+                                             PowerResult::Taken;
             m_notify(taken ? bypassedText() : bypassRefusedText());
             return;
         }

@@ -60,11 +60,11 @@ public:
     static QString retryingText();       // the session manager is busy: retrying
     static QString bypassedText();       // still busy after a minute: the system took it
     static QString bypassRefusedText();  // still busy, and the system refused
-    static QString refusedText();        // "系统拒绝了本次执行请求，电脑未执行预定操作"
+    static QString refusedText();  // "系统拒绝了本次执行请求，电脑未执行预定操作"
 
 private:
-    TimedPowerAction(MainWindow& window, const Services& services,
-                     platform::PowerRequest request, Notify notify);
+    TimedPowerAction(MainWindow& window, const Services& services, platform::PowerRequest request,
+                     Notify notify);
     void retry();
 
     const Services& m_services;

@@ -353,7 +353,8 @@ private:
 }  // namespace
 
 DbusPower::DbusPower() = default;
-DbusPower::DbusPower(Timing timing) : m_timing(timing) {}
+DbusPower::DbusPower(Timing timing) : m_timing(timing) {
+}
 DbusPower::~DbusPower() = default;
 
 PowerResult DbusPower::request(PowerRequest request, bool interactive) {

@@ -699,8 +699,8 @@ TEST(DbusPowerFailures, ASessionManagerStillStartingIsBusy) {
     };
     for (const auto& c : kCases) {
         for (const bool interactive : {false, true}) {
-            SCOPED_TRACE(testing::Message() << c.service.name << " " << c.method << " interactive "
-                                            << interactive);
+            SCOPED_TRACE(testing::Message()
+                         << c.service.name << " " << c.method << " interactive " << interactive);
             const Desktop desktop({c.service});
             ASSERT_TRUE(desktop.started());
             desktop.refuse(c.service, c.method, c.signature, c.error);

@@ -124,8 +124,8 @@ TEST(DispatchPowerAction, TellsEveryWayARequestEnds) {
     };
     for (const auto& c : kCases) {
         for (const std::string_view text : kPowerActionTexts) {
-            SCOPED_TRACE(testing::Message() << std::string(text) << " answered "
-                                            << static_cast<int>(c.result));
+            SCOPED_TRACE(testing::Message()
+                         << std::string(text) << " answered " << static_cast<int>(c.result));
             FakePower power;
             power.setAnswer(c.result);
             EXPECT_EQ(DispatchPowerAction(power, text, false), c.outcome);

@@ -334,11 +334,14 @@ void PowerStepTest::executeNowSaysWhatCannotBeDoneNow_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<PowerResult>("answer");
     QTest::addColumn<QList<Box>>("boxes");
-    QTest::newRow("关闭显示器, no way here") << 4 << PowerResult::Unsupported
-                                        << QList<Box>{kNoDisplayOffWarning};
-    QTest::newRow("关机, session manager busy") << 0 << PowerResult::Busy << QList<Box>{kBusyWarning};
-    QTest::newRow("重启, session manager busy") << 1 << PowerResult::Busy << QList<Box>{kBusyWarning};
-    QTest::newRow("注销, session manager busy") << 2 << PowerResult::Busy << QList<Box>{kBusyWarning};
+    QTest::newRow("关闭显示器, no way here")
+        << 4 << PowerResult::Unsupported << QList<Box>{kNoDisplayOffWarning};
+    QTest::newRow("关机, session manager busy")
+        << 0 << PowerResult::Busy << QList<Box>{kBusyWarning};
+    QTest::newRow("重启, session manager busy")
+        << 1 << PowerResult::Busy << QList<Box>{kBusyWarning};
+    QTest::newRow("注销, session manager busy")
+        << 2 << PowerResult::Busy << QList<Box>{kBusyWarning};
     QTest::newRow("关闭显示器, refused") << 4 << PowerResult::Refused << QList<Box>{};
     QTest::newRow("关机, refused") << 0 << PowerResult::Refused << QList<Box>{};
     QTest::newRow("关机, no logind") << 0 << PowerResult::Unsupported << QList<Box>{};
@@ -374,12 +377,12 @@ void PowerStepTest::timedActionTellsWhatWentWrong_data() {
     QTest::newRow("关闭显示器, no way here")
         << 4 << PowerResult::Unsupported
         << QStringList{QStringLiteral("无法关闭显示器：当前桌面不支持此操作")};
-    QTest::newRow("关闭显示器, refused") << 4 << PowerResult::Refused
-                                    << QStringList{TimedPowerAction::refusedText()};
-    QTest::newRow("关机, refused") << 0 << PowerResult::Refused
-                                 << QStringList{TimedPowerAction::refusedText()};
-    QTest::newRow("强制关机, no logind") << 3 << PowerResult::Unsupported
-                                   << QStringList{TimedPowerAction::refusedText()};
+    QTest::newRow("关闭显示器, refused")
+        << 4 << PowerResult::Refused << QStringList{TimedPowerAction::refusedText()};
+    QTest::newRow("关机, refused")
+        << 0 << PowerResult::Refused << QStringList{TimedPowerAction::refusedText()};
+    QTest::newRow("强制关机, no logind")
+        << 3 << PowerResult::Unsupported << QStringList{TimedPowerAction::refusedText()};
     QTest::newRow("重启, taken") << 1 << PowerResult::Taken << QStringList{};
 }
 
@@ -442,13 +445,13 @@ void PowerStepTest::busyForAMinuteGoesToTheSystemWithoutIt_data() {
     QTest::addColumn<PowerResult>("bypassAnswer");
     QTest::addColumn<QString>("notice");
     QTest::newRow("关机, taken") << 0 << PowerRequest::PowerOff << PowerRequest::ForcedPowerOff
-                               << PowerResult::Taken << TimedPowerAction::bypassedText();
+                                 << PowerResult::Taken << TimedPowerAction::bypassedText();
     QTest::newRow("重启, taken") << 1 << PowerRequest::Reboot << PowerRequest::ForcedReboot
-                               << PowerResult::Taken << TimedPowerAction::bypassedText();
+                                 << PowerResult::Taken << TimedPowerAction::bypassedText();
     QTest::newRow("注销, taken") << 2 << PowerRequest::LogOff << PowerRequest::ForcedLogOff
-                               << PowerResult::Taken << TimedPowerAction::bypassedText();
+                                 << PowerResult::Taken << TimedPowerAction::bypassedText();
     QTest::newRow("关机, refused") << 0 << PowerRequest::PowerOff << PowerRequest::ForcedPowerOff
-                                 << PowerResult::Refused << TimedPowerAction::bypassRefusedText();
+                                   << PowerResult::Refused << TimedPowerAction::bypassRefusedText();
 }
 
 void PowerStepTest::busyForAMinuteGoesToTheSystemWithoutIt() {
@@ -489,10 +492,10 @@ void PowerStepTest::aRefusalWhileRetryingEndsTheRetries() {
     QVERIFY(nextRetry());
     QVERIFY(nextRetry());
     QVERIFY(!retrying());
-    QCOMPARE(m_power.requests(), timed({PowerRequest::PowerOff, PowerRequest::PowerOff,
-                                        PowerRequest::PowerOff}));
-    QCOMPARE(m_notices, (QStringList{TimedPowerAction::retryingText(),
-                                     TimedPowerAction::refusedText()}));
+    QCOMPARE(m_power.requests(),
+             timed({PowerRequest::PowerOff, PowerRequest::PowerOff, PowerRequest::PowerOff}));
+    QCOMPARE(m_notices,
+             (QStringList{TimedPowerAction::retryingText(), TimedPowerAction::refusedText()}));
 }
 
 // The program ends (退出, or the window closed): no request follows it.
@@ -521,7 +524,8 @@ void PowerStepTest::theWatchersFireThroughTheRetries() {
     m_window->control<QPushButton>(QStringLiteral("按钮执行"))->click();
     m_power.script({PowerResult::Busy});
     auto* schedule = m_window->findChild<velmora::app::ScheduleController*>();
-    QVERIFY2(schedule != nullptr && schedule->onceRunning(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.front().text));
+    QVERIFY2(schedule != nullptr && schedule->onceRunning(),
+             qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.front().text));
     for (int second = 0; second < 3 && m_power.requests().empty(); ++second) {
         m_clock.advance(1s);
         m_window->clockTick();
