@@ -44,6 +44,7 @@ class SessionEnds(Scenario):
                          [(method, "return")])
         self.assertEqual(self.desktop.power_commands(), [],
                          "a power command of the machine was run (stubbed)")
+        self.assertFalse(self.desktop.name_has_owner("org.freedesktop.PolicyKit1", bus="system"))
 
     def test_shut_down_reaches_logind_through_the_session(self):
         self.end_through_the_session(0, "powerOff")

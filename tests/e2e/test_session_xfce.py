@@ -21,8 +21,9 @@ from scenario import Scenario, main
 
 SESSION_INTERFACE = "org.xfce.Session.Manager"
 BUSY = "org.xfce.SessionManager.Error.Failed"
-# Two clients that never register: some 16 s of start-up.
-STALLED_CLIENTS = 2
+# Three clients that never register: some 24 s of start-up, time enough to
+# start the program and arm a task on a busy machine.
+STALLED_CLIENTS = 3
 
 
 class XfceSessionScenario(Scenario):
@@ -49,6 +50,7 @@ class XfceSessionScenario(Scenario):
     def assertMachineUntouched(self):
         self.assertEqual(self.desktop.power_commands(), [],
                          "a power command of the machine was run (stubbed)")
+        self.assertFalse(self.desktop.name_has_owner("org.freedesktop.PolicyKit1", bus="system"))
 
 
 class SessionEnds(XfceSessionScenario):

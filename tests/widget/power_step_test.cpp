@@ -391,6 +391,8 @@ void PowerStepTest::timedActionTellsWhatWentWrong() {
     QFETCH(PowerResult, answer);
     QFETCH(QStringList, notices);
 
+    // The tray's words for a refusal, whichever path told it.
+    QCOMPARE(TimedPowerAction::refusedText(), velmora::app::ScheduleController::refusedText());
     start();
     actionBox()->setCurrentIndex(index);
     m_power.setAnswer(answer);
