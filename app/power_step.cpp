@@ -1,6 +1,7 @@
 #include "app/power_step.h"
 
 #include <optional>
+#include <utility>
 
 #include <QComboBox>
 #include <QPushButton>
