@@ -138,6 +138,24 @@ void TimedPowerAction::Fire(MainWindow& window, const Services& services, Notify
     }
 }
 
+int TimedPowerAction::CancelPending(MainWindow& window) {
+    int dropped = 0;
+    for (QObject* pending :
+         window.findChildren<QObject*>(pendingName(), Qt::FindDirectChildrenOnly)) {
+        // Possibly inside its own timer's signal: deleted once that returns,
+        // and its timer stopped now so it asks nothing meanwhile.
+        static_cast<TimedPowerAction*>(pending)->m_timer.stop();
+        pending->setObjectName(QString{});
+        pending->deleteLater();
+        ++dropped;
+    }
+    return dropped;
+}
+
+QString TimedPowerAction::pendingName() {
+    return QStringLiteral("等待重试的执行请求");
+}
+
 TimedPowerAction::TimedPowerAction(MainWindow& window, const Services& services,
                                    PowerRequest request, Notify notify)
     : QObject(&window),
@@ -145,6 +163,7 @@ TimedPowerAction::TimedPowerAction(MainWindow& window, const Services& services,
       m_request(request),
       m_notify(std::move(notify)),
       m_timer(this) {
+    setObjectName(pendingName());
     m_timer.setObjectName(QStringLiteral("会话管理器重试"));
     m_timer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the session manager was told

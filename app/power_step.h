@@ -57,6 +57,11 @@ public:
 
     static void Fire(MainWindow& window, const Services& services, Notify notify);
 
+    // Drops every retry still waiting on the window: the user cancelled the
+    // task, so a session manager that becomes ready later is asked nothing.
+    // Returns how many were dropped.
+    static int CancelPending(MainWindow& window);
+
     static QString retryingText();       // the session manager is busy: retrying
     static QString bypassedText();       // still busy after a minute: the system took it
     static QString bypassRefusedText();  // still busy, and the system refused
@@ -66,6 +71,7 @@ private:
     TimedPowerAction(MainWindow& window, const Services& services, platform::PowerRequest request,
                      Notify notify);
     void retry();
+    static QString pendingName();
 
     const Services& m_services;
     platform::PowerRequest m_request;

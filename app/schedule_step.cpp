@@ -12,8 +12,8 @@
 #include "app/power_step.h"
 #include "app/settings_step.h"
 #include "app/skin_step.h"
-#include "platform/autostart.h"
 #include "persist/settings.h"
+#include "platform/autostart.h"
 #include "schedule/arming.h"
 #include "schedule/clock_tick.h"
 #include "schedule/texts.h"
@@ -29,10 +29,6 @@ constexpr std::chrono::milliseconds kTickSlack{5};
 
 QString ScheduleController::missedText() {
     return QStringLiteral("已错过预定时间，本次任务未执行");
-}
-
-QString ScheduleController::refusedText() {
-    return QStringLiteral("系统拒绝了本次执行请求，电脑未执行预定操作");
 }
 
 QString ScheduleController::noticeTitle() {
@@ -128,7 +124,8 @@ void ScheduleController::startClicked() {
     startRepeat(*result.repeatTask);
     const bool registered =
         platform::SetAutostart(m_services.autostart, m_services.programPath, true);
-    const bool saved = persist::SaveRepeatingTask(m_services.settingsFile, form, *result.repeatTask);
+    const bool saved =
+        persist::SaveRepeatingTask(m_services.settingsFile, form, *result.repeatTask);
     if (saved) {
         LoadSettings(state, m_services);
     }
@@ -143,6 +140,7 @@ void ScheduleController::cancelClicked() {
         m_repeatTask.has_value() || persist::RecordedRepeatKind(state.settingsSlots).has_value();
     if (!repeating) {
         stopOnce();
+        TimedPowerAction::CancelPending(m_window);
         m_services.messageBox(QStringLiteral("电脑所执行操作已被取消!"), noticeTitle(),
                               ui::kStyleInformation);
         return;
@@ -153,6 +151,7 @@ void ScheduleController::cancelClicked() {
     }
     stopRepeat();
     stopOnce();
+    TimedPowerAction::CancelPending(m_window);
     platform::SetAutostart(m_services.autostart, m_services.programPath, false);
     // The markers go too, in memory and in the file: left set, the next start
     // would re-arm the task the user has just cancelled.
@@ -162,7 +161,8 @@ void ScheduleController::cancelClicked() {
     state.settingsSlots[19] = "0";
     state.settingsSlots[20] = "0";
     if (!persist::ClearRepeatingTask(m_services.settingsFile)) {
-        notify(QStringLiteral("定时任务已取消，但设置无法写入：再次打开本程序时该任务可能重新启用"));
+        notify(
+            QStringLiteral("定时任务已取消，但设置无法写入：再次打开本程序时该任务可能重新启用"));
     }
 }
 

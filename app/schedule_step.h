@@ -58,9 +58,9 @@ public:
     const ui::WarningWindowOpener& warningOpener() const { return m_warning; }
 
     // Shown in the tray when a target passed while the machine slept or the
-    // clock jumped far ahead, and when the system refused the power request.
-    static QString missedText();  // "已错过预定时间，本次任务未执行"
-    static QString refusedText();
+    // clock jumped far ahead. A refused power request is told by
+    // TimedPowerAction.
+    static QString missedText();   // "已错过预定时间，本次任务未执行"
     static QString noticeTitle();  // "信息提示!"
     // A repeating task that runs now but will not survive a restart: the
     // settings could not be written (saved false) or the logon entry could not.

@@ -66,11 +66,13 @@ TEST(Arm, RefusesInTheFixedOrderWithTheFixedTexts) {
         bool focusBootHours;
     } kCases[] = {
         {"no mode", At10(), kNoMode, "提示框", false},
-        {"no mode, with a repetition", [] {
+        {"no mode, with a repetition",
+         [] {
              ArmingInput in = At10();
              in.repetitionIndex = 1;
              return in;
-         }(), kNoMode, "提示框", false},
+         }(),
+         kNoMode, "提示框", false},
         // A repeating task is a time of day: hours after boot or a countdown would repeat at
         // a time the user never typed.
         {"daily after boot", AfterBoot("3", "0", 1), "每日或每周执行只能用于定时关机", "警告框！",

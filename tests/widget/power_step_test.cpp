@@ -90,6 +90,8 @@ private slots:
     void aRefusalWhileRetryingEndsTheRetries();
     void closingTheWindowEndsTheRetries();
     void theWatchersFireThroughTheRetries();
+    void cancelEndsTheRetries_data();
+    void cancelEndsTheRetries();
 
 private:
     MainWindow& start() {
@@ -392,7 +394,6 @@ void PowerStepTest::timedActionTellsWhatWentWrong() {
     QFETCH(QStringList, notices);
 
     // The tray's words for a refusal, whichever path told it.
-    QCOMPARE(TimedPowerAction::refusedText(), velmora::app::ScheduleController::refusedText());
     start();
     actionBox()->setCurrentIndex(index);
     m_power.setAnswer(answer);
@@ -549,6 +550,35 @@ void PowerStepTest::theWatchersFireThroughTheRetries() {
     QVERIFY(nextRetry());
     QCOMPARE(m_power.requests(), timed({PowerRequest::Reboot, PowerRequest::Reboot}));
     QVERIFY(!retrying());
+}
+
+void PowerStepTest::cancelEndsTheRetries_data() {
+    QTest::addColumn<int>("repetition");
+    QTest::newRow("once") << 0;
+    QTest::newRow("daily") << 1;
+}
+
+// 取消 while a timed action waits for a busy session manager: the user has the
+// last word, so no later retry and no request without the session manager follow.
+void PowerStepTest::cancelEndsTheRetries() {
+    QFETCH(int, repetition);
+    start();
+    actionBox()->setCurrentIndex(0);
+    m_window->control<QRadioButton>(QStringLiteral("单选框定时"))->setChecked(true);
+    m_window->control<QLineEdit>(QStringLiteral("编辑框时"))->setText(QStringLiteral("23"));
+    m_window->control<QComboBox>(QStringLiteral("组合框2"))->setCurrentIndex(repetition);
+    m_window->control<QPushButton>(QStringLiteral("按钮执行"))->click();
+    QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.isEmpty() ? QString() : m_boxes.front().text));
+    m_power.setAnswer(PowerResult::Busy);
+    fireTimed();
+    QVERIFY(retrying());
+
+    m_window->control<QPushButton>(QStringLiteral("按钮取消"))->click();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!retrying());
+    QVERIFY(!nextRetry());
+    QCOMPARE(m_power.requests().size(), std::size_t{1});
 }
 
 VELMORA_HERMETIC_WIDGET_TEST_MAIN(PowerStepTest)

@@ -20,6 +20,7 @@
 
 #include "app/desktop_shell.h"
 #include "app/main_window.h"
+#include "app/power_step.h"
 #include "app/program_state.h"
 #include "app/schedule_step.h"
 #include "app/services.h"
@@ -431,7 +432,7 @@ void ScheduleStepTest::refusedRequestIsTold() {
     QCOMPARE(m_power.requests(), powerOffs(1));
     QMessageBox* notice = openNotice();
     QVERIFY(notice != nullptr);
-    QCOMPARE(notice->text(), ScheduleController::refusedText());
+    QCOMPARE(notice->text(), velmora::app::TimedPowerAction::refusedText());
 }
 
 void ScheduleStepTest::repeatingTaskFiresAtItsArmedTimeWhenTheSaveFails_data() {

@@ -139,9 +139,14 @@ TEST(SaveSettings, OnlyStartingAndCancellingTouchTheRepeatingTask) {
         return slots;
     };
     const auto form = [&](std::int32_t repetition) {
-        return std::vector<std::string>{
-            "8",  std::to_string(repetition), "1", "真", "30", "", kRecordDate, "22", "30",
-            "0",  "2",  "0", "1", "0", "0"};
+        return std::vector<std::string>{"8",         std::to_string(repetition),
+                                        "1",         "真",
+                                        "30",        "",
+                                        kRecordDate, "22",
+                                        "30",        "0",
+                                        "2",         "0",
+                                        "1",         "0",
+                                        "0"};
     };
     const auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -209,7 +214,8 @@ TEST(RecordedRepeatTask, ReadsWhatAStartWroteAndNothingThatIsNotATime) {
          daily(9, 5, 7)},
         {"hour 24", {"2024年1月29日", "24", "0", "0", "1", "0"}, daily(24, 0, 0)},
         {"no marker", {"2024年1月29日", "22", "30", "0", "0", "0"}, std::nullopt},
-        {"swapped markers do not count", {"2024年1月29日", "22", "30", "0", "2", "1"},
+        {"swapped markers do not count",
+         {"2024年1月29日", "22", "30", "0", "2", "1"},
          std::nullopt},
         // A marker whose time cannot be read arms nothing: an empty slot would read as
         // midnight, a time the user never chose.
@@ -217,13 +223,13 @@ TEST(RecordedRepeatTask, ReadsWhatAStartWroteAndNothingThatIsNotATime) {
         {"empty minute", {"2024年1月29日", "22", "", "0", "1", "0"}, std::nullopt},
         {"empty second", {"2024年1月29日", "22", "30", "", "0", "2"}, std::nullopt},
         {"letters", {"2024年1月29日", "abc", "30", "0", "1", "0"}, std::nullopt},
-        {"a number with letters after it", {"2024年1月29日", "22", "3x", "0", "1", "0"},
+        {"a number with letters after it",
+         {"2024年1月29日", "22", "3x", "0", "1", "0"},
          std::nullopt},
         {"a negative hour", {"2024年1月29日", "-3", "30", "0", "1", "0"}, std::nullopt},
         {"the cleared record of a save", {"0", "0", "30", "0", "1", "0"}, std::nullopt},
         {"an empty date", {"", "22", "30", "0", "0", "2"}, std::nullopt},
-        {"a date that does not exist", {"2024年2月30日", "22", "30", "0", "0", "2"},
-         std::nullopt},
+        {"a date that does not exist", {"2024年2月30日", "22", "30", "0", "0", "2"}, std::nullopt},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
