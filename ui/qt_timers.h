@@ -1,0 +1,15 @@
+#pragma once
+
+#include "presenter/timers.h"
+
+namespace velmora::ui {
+
+// The presenters' timers on Qt's event loop: precise single-shot QTimers, and
+// queued calls for later().
+class QtTimers final : public presenter::Timers {
+public:
+    std::unique_ptr<presenter::Timer> make(std::function<void()> due) override;
+    void later(std::function<void()> work) override;
+};
+
+}  // namespace velmora::ui
