@@ -4,13 +4,13 @@
 #include <QString>
 
 #include "app/main_window.h"
+#include "base/date_time.h"
 #include "calendar/calendar_labels.h"
-#include "schedule/date_time.h"
 
 namespace velmora::app {
 
 void ShowCalendarLabels(MainWindow& window) {
-    using namespace velmora::schedule;
+    using namespace velmora::base;
     const DateTime now = CurrentDateTime(window.clock().localNow());
     const std::chrono::year_month_day date{std::chrono::year{YearOf(now)},
                                            std::chrono::month{static_cast<unsigned>(MonthOf(now))},

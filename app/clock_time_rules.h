@@ -7,7 +7,7 @@
 namespace velmora::app {
 
 // The input rules of the clock-time boxes, run on every change of a box's text.
-// v is schedule::TextToNumber of the text (its leading decimal number, 0 when
+// v is base::TextToNumber of the text (its leading decimal number, 0 when
 // there is none); tests for a value allow a tolerance of 0.0000001. A rule
 // returns the text the box must be given, or nothing when the text may stay.
 

@@ -25,13 +25,13 @@ std::int32_t ComboIndex(const MainWindow& window, const char* name) {
     return combo != nullptr ? combo->currentIndex() : -1;
 }
 
-schedule::DateTime DateBoxValue(const MainWindow& window) {
+base::DateTime DateBoxValue(const MainWindow& window) {
     const auto* box = window.control<QDateEdit>(QStringLiteral("日期框1"));
     if (box == nullptr) {
-        return schedule::kMinDateTime;
+        return base::kMinDateTime;
     }
     const QDate date = box->date();
-    return schedule::MakeDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
+    return base::MakeDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
 }
 
 }  // namespace velmora::app

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 
 namespace velmora::app {
 
@@ -16,6 +16,6 @@ std::string BoxText(const MainWindow& window, const char* name);
 bool IsTicked(const MainWindow& window, const char* name);  // check and radio buttons
 std::int32_t ComboIndex(const MainWindow& window, const char* name);
 // The date box holds a day; its value is that day at 00:00:00.
-schedule::DateTime DateBoxValue(const MainWindow& window);
+base::DateTime DateBoxValue(const MainWindow& window);
 
 }  // namespace velmora::app

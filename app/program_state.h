@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 #include "schedule/schedule_target.h"
 
 namespace velmora::app {
@@ -16,7 +16,7 @@ struct ProgramState {
     std::vector<std::string> settingsSlots =
         std::vector<std::string>(kSettingsSlotCount);  // SettingsSlots, slot 1 first
     schedule::ScheduleTarget scheduleTarget;           // ScheduleTarget
-    schedule::DateTime lastClockReading = 0.0;         // LastClockReading
+    base::DateTime lastClockReading = 0.0;             // LastClockReading
     int skinNumber = 0;                                // SkinNumber
     bool settingsFoundAtStart = false;                 // SettingsFoundAtStart
     std::string programFolder;

@@ -12,11 +12,11 @@
 #include "app/power_step.h"
 #include "app/settings_step.h"
 #include "app/skin_step.h"
+#include "base/texts.h"
 #include "persist/settings.h"
 #include "platform/autostart.h"
 #include "schedule/arming.h"
 #include "schedule/clock_tick.h"
-#include "schedule/texts.h"
 #include "ui/message_box.h"
 
 namespace velmora::app {
@@ -217,7 +217,7 @@ void ScheduleController::armNextTick(QTimer* timer) {
 
 schedule::WatchInput ScheduleController::watchInput(const std::string& leadText) const {
     schedule::WatchInput input;
-    input.now = schedule::CurrentDateTime(m_services.clock.localNow());
+    input.now = base::CurrentDateTime(m_services.clock.localNow());
     input.warn = IsTicked(m_window, "选择框关机提示");
     input.leadText = leadText;
     return input;

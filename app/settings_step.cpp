@@ -17,7 +17,7 @@
 #include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 #include "ui/edit_text.h"
 
 namespace velmora::app {
@@ -42,10 +42,9 @@ void SelectCombo(const MainWindow& window, const char* name, int index) {
 
 // The date box holds a day: restoring a text that also names a time of day
 // keeps the day only, and a save writes the day's text.
-void SetDateBox(const MainWindow& window, schedule::DateTime value) {
+void SetDateBox(const MainWindow& window, base::DateTime value) {
     if (auto* box = window.control<QDateEdit>(Name("日期框1"))) {
-        box->setDate(
-            QDate(schedule::YearOf(value), schedule::MonthOf(value), schedule::DayOf(value)));
+        box->setDate(QDate(base::YearOf(value), base::MonthOf(value), base::DayOf(value)));
     }
 }
 
@@ -130,7 +129,7 @@ void SettingsStartUp(MainWindow& window, const Services& services,
         return;
     }
     state.settingsFoundAtStart = false;
-    SetDateBox(window, schedule::DateOnly(schedule::CurrentDateTime(services.clock.localNow())));
+    SetDateBox(window, base::DateOnly(base::CurrentDateTime(services.clock.localNow())));
     RunStartUpSkin(startUpSkin, window);
     SelectCombo(window, "组合框1", 0);
     SelectCombo(window, "组合框2", 0);

@@ -4,7 +4,8 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <optional>
+
+#include "base/utf8.h"
 
 namespace velmora::persist {
 
@@ -56,65 +57,7 @@ private:
     iconv_t m_cd;
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// The code point and length of the well-formed UTF-8 sequence at the start of `text`, or
-// nothing when it is not one (also for overlong forms and surrogates).
-std::optional<std::pair<char32_t, std::size_t>> decodeUtf8(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead < 0x80) {
-        return std::pair{char32_t{lead}, std::size_t{1}};
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        c = (c << 6) | (byte(i) & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    return std::pair{c, length};
-}
-
 }  // namespace
-
-bool IsUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const auto sequence = decodeUtf8(text);
-        if (!sequence) {
-            return false;
-        }
-        text.remove_prefix(sequence->second);
-    }
-    return true;
-}
 
 std::string GbkToUtf8(std::string_view gbk) {
     thread_local Converter converter("UTF-8", "GBK");
@@ -128,7 +71,7 @@ std::string GbkToUtf8(std::string_view gbk) {
             // Only reached without a converter: ASCII is the same in both.
             out += static_cast<char>(byte);
         } else {
-            appendUtf8(out, kGbkEscapeBase + byte);
+            base::AppendUtf8(out, kGbkEscapeBase + byte);
         }
         ++in;
         --inLeft;
@@ -143,13 +86,13 @@ std::string Utf8ToGbk(std::string_view utf8) {
     const char* in = utf8.data();
     std::size_t inLeft = utf8.size();
     while (!converter.run(in, inLeft, out)) {
-        const auto sequence = decodeUtf8(std::string_view(in, inLeft));
+        const base::Utf8Char sequence = base::DecodeUtf8(std::string_view(in, inLeft), 0);
         std::size_t used = 1;
-        if (!sequence) {
+        if (sequence.status != base::Utf8Status::kComplete) {
             out += '?';
         } else {
-            const auto [c, length] = *sequence;
-            used = length;
+            const char32_t c = sequence.codePoint;
+            used = sequence.length;
             if (c < 0x80) {
                 out += static_cast<char>(c);
             } else if (c >= kGbkEscapeBase + 0x80 && c <= kGbkEscapeBase + 0xFF) {

@@ -24,9 +24,6 @@ std::string GbkToUtf8(std::string_view gbk);
 // Characters without a GBK form, and bytes that are not UTF-8, each become one '?'.
 std::string Utf8ToGbk(std::string_view utf8);
 
-// Whether text is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsUtf8(std::string_view text);
-
 // The first code point of the escape range; byte b (0x80 ... 0xFF) maps to kGbkEscapeBase + b.
 inline constexpr char32_t kGbkEscapeBase = 0xF700;
 

@@ -1,24 +1,24 @@
 #include "persist/profile_file.h"
 
-#include "persist/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace velmora::persist {
 
 std::optional<ProfileDocument> ProfileFile::load() const {
-    FileContent file = ReadWholeFile(m_path, kMaxProfileFileBytes);
+    base::FileContent file = base::ReadWholeFile(m_path, kMaxProfileFileBytes);
     switch (file.status) {
-        case FileContent::Status::Read:
+        case base::FileContent::Status::Read:
             return ProfileDocument(std::move(file.bytes));
-        case FileContent::Status::Missing:
+        case base::FileContent::Status::Missing:
             return ProfileDocument();
-        case FileContent::Status::Failed:
+        case base::FileContent::Status::Failed:
             break;
     }
     return std::nullopt;
 }
 
 bool ProfileFile::save(const ProfileDocument& document) const {
-    return WriteFileAtomically(m_path, document.bytes());
+    return base::WriteFileAtomically(m_path, document.bytes());
 }
 
 std::string ProfileFile::readValue(std::string_view section, std::string_view key) const {

@@ -18,7 +18,7 @@ inline constexpr std::string_view kSettingsFileName = "delp.ini";
 inline constexpr std::size_t kMaxProfileFileBytes = std::size_t{256} << 20;
 
 // A profile-format file on disk, read and written as the Windows profile service does it
-// (the rules are ProfileDocument's), with every write atomic (see WriteFileAtomically).
+// (the rules are ProfileDocument's), with every write atomic (see base::WriteFileAtomically).
 //
 // Each one-shot call reads the file afresh, as the service does. To read or write many values
 // at once, load() the document, use it, and save() it.

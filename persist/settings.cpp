@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "base/texts.h"
 #include "persist/gbk.h"
-#include "schedule/texts.h"
 
 namespace velmora::persist {
 
 namespace {
 
-using schedule::BoolToText;
-using schedule::DateTimeToText;
-using schedule::IntToText;
+using base::BoolToText;
+using base::DateTimeToText;
+using base::IntToText;
 
 constexpr std::string_view kTicked = "真";
 constexpr double kTolerance = 0.0000001;
@@ -121,13 +121,13 @@ SettingsForm SettingsFormFromSlots(const std::vector<std::string>& slotTexts) {
         return SlotText(slotTexts, number);
     };
     SettingsForm form;
-    form.skinNumber = schedule::TruncToInt(schedule::TextToNumber(slot(1)));
-    form.repetition = schedule::TextToInt(slot(2));
-    form.action = schedule::TextToInt(slot(3));
+    form.skinNumber = base::TruncToInt(base::TextToNumber(slot(1)));
+    form.repetition = base::TextToInt(slot(2));
+    form.action = base::TextToInt(slot(3));
     form.warningTicked = slot(4) == kTicked;
     form.warningSeconds = slot(5);
     form.targetText = slot(6);
-    form.date = schedule::TextToDateTime(slot(7));
+    form.date = base::TextToDateTime(slot(7));
     form.hour = slot(8);
     form.minute = slot(9);
     form.second = slot(10);
@@ -162,7 +162,7 @@ bool ClearRepeatingTask(const ProfileFile& file) {
 
 std::optional<schedule::RepeatKind> RecordedRepeatKind(const std::vector<std::string>& slotTexts) {
     const auto reads = [&slotTexts](int slot, double value) {
-        return schedule::AbsoluteValue(schedule::TextToNumber(SlotText(slotTexts, slot)) - value) <=
+        return base::AbsoluteValue(base::TextToNumber(SlotText(slotTexts, slot)) - value) <=
                kTolerance;
     };
     if (reads(21, 2)) {
@@ -179,14 +179,14 @@ std::optional<schedule::RepeatTask> RecordedRepeatTask(const std::vector<std::st
     if (!kind) {
         return std::nullopt;
     }
-    const schedule::DateTime date = schedule::TextToDateTime(SlotText(slotTexts, 16));
-    const auto hour = schedule::TextToWholeNumber(SlotText(slotTexts, 17));
-    const auto minute = schedule::TextToWholeNumber(SlotText(slotTexts, 18));
-    const auto second = schedule::TextToWholeNumber(SlotText(slotTexts, 19));
-    if (date == schedule::kMinDateTime || !hour || !minute || !second) {
+    const base::DateTime date = base::TextToDateTime(SlotText(slotTexts, 16));
+    const auto hour = base::TextToWholeNumber(SlotText(slotTexts, 17));
+    const auto minute = base::TextToWholeNumber(SlotText(slotTexts, 18));
+    const auto second = base::TextToWholeNumber(SlotText(slotTexts, 19));
+    if (date == base::kMinDateTime || !hour || !minute || !second) {
         return std::nullopt;
     }
-    return schedule::RepeatTask{*kind, schedule::DateOnly(date), *hour, *minute, *second};
+    return schedule::RepeatTask{*kind, base::DateOnly(date), *hour, *minute, *second};
 }
 
 }  // namespace velmora::persist

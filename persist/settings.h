@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/date_time.h"
 #include "persist/profile_file.h"
-#include "schedule/date_time.h"
 #include "schedule/repeat_task.h"
 
 namespace velmora::persist {
@@ -44,21 +44,21 @@ const std::string& SlotText(const std::vector<std::string>& slotTexts, int slot)
 // What the settings save reads from the main window and what restoring the settings puts
 // back into it: the values of slots 1 to 15, as the controls and the program state hold them.
 struct SettingsForm {
-    std::int32_t skinNumber = 0;    // slot 1: SkinNumber
-    std::int32_t repetition = 0;    // slot 2: selection of 组合框2, -1 for none
-    std::int32_t action = 0;        // slot 3: selection of 组合框1, -1 for none
-    bool warningTicked = false;     // slot 4: 选择框关机提示
-    std::string warningSeconds;     // slot 5: 编辑框关机提示秒
-    std::string targetText;         // slot 6: the joined ScheduleTarget text
-    schedule::DateTime date = 0.0;  // slot 7: the value of 日期框1
-    std::string hour;               // slot 8: 编辑框时
-    std::string minute;             // slot 9: 编辑框时分
-    std::string second;             // slot 10: 编辑框时秒
-    std::string bootHours;          // slot 11: 编辑框开机后时
-    std::string bootMinutes;        // slot 12: 编辑框开机后分
-    std::string countdownHours;     // slot 13: 编辑框倒计时
-    std::string countdownMinutes;   // slot 14: 编辑框倒计分
-    std::string countdownSeconds;   // slot 15: 编辑框倒计秒
+    std::int32_t skinNumber = 0;   // slot 1: SkinNumber
+    std::int32_t repetition = 0;   // slot 2: selection of 组合框2, -1 for none
+    std::int32_t action = 0;       // slot 3: selection of 组合框1, -1 for none
+    bool warningTicked = false;    // slot 4: 选择框关机提示
+    std::string warningSeconds;    // slot 5: 编辑框关机提示秒
+    std::string targetText;        // slot 6: the joined ScheduleTarget text
+    base::DateTime date = 0.0;     // slot 7: the value of 日期框1
+    std::string hour;              // slot 8: 编辑框时
+    std::string minute;            // slot 9: 编辑框时分
+    std::string second;            // slot 10: 编辑框时秒
+    std::string bootHours;         // slot 11: 编辑框开机后时
+    std::string bootMinutes;       // slot 12: 编辑框开机后分
+    std::string countdownHours;    // slot 13: 编辑框倒计时
+    std::string countdownMinutes;  // slot 14: 编辑框倒计分
+    std::string countdownSeconds;  // slot 15: 编辑框倒计秒
 
     bool operator==(const SettingsForm&) const = default;
 };

@@ -1,8 +1,8 @@
 #include "schedule/arming.h"
 
+#include "base/texts.h"
 #include "schedule/clock_tick.h"
 #include "schedule/target_moment.h"
-#include "schedule/texts.h"
 
 namespace velmora::schedule {
 
@@ -19,52 +19,53 @@ ArmingResult Refuse(std::string text, std::string title, bool focusBootHours = f
 
 // The four texts of a computed moment: its date, and its hour, minute and
 // second as plain numbers.
-ScheduleTarget TargetOf(DateTime moment) {
-    return {DateTimeToText(DateOnly(moment)),
-            IntToText(HourOf(moment)),
-            IntToText(MinuteOf(moment)),
-            IntToText(SecondOf(moment)),
+ScheduleTarget TargetOf(base::DateTime moment) {
+    return {base::DateTimeToText(base::DateOnly(moment)),
+            base::IntToText(base::HourOf(moment)),
+            base::IntToText(base::MinuteOf(moment)),
+            base::IntToText(base::SecondOf(moment)),
             {}};
 }
 
 std::optional<ArmingResult> ArmClockTime(const ArmingInput& in) {
-    const DateTime today = DateOnly(in.lastClockReading);
-    if (LinearDays(ClampDateTime(in.dateBoxValue)) < LinearDays(ClampDateTime(today))) {
+    const base::DateTime today = base::DateOnly(in.lastClockReading);
+    if (base::LinearDays(base::ClampDateTime(in.dateBoxValue)) <
+        base::LinearDays(base::ClampDateTime(today))) {
         return Refuse("日期不能小于当前日期", "错误提示！");
     }
-    if (AbsoluteValue(TextToNumber(in.hourText)) <= kTolerance) {
+    if (base::AbsoluteValue(base::TextToNumber(in.hourText)) <= kTolerance) {
         return Refuse("小时不能为0", "错误提示！");
     }
-    if (AbsoluteValue(TextToNumber(in.minuteText)) <= kTolerance &&
-        TextToNumber(in.secondText) > kTolerance) {
+    if (base::AbsoluteValue(base::TextToNumber(in.minuteText)) <= kTolerance &&
+        base::TextToNumber(in.secondText) > kTolerance) {
         return Refuse("分钟不能为0", "错误提示！");
     }
     ArmingResult result;
     result.target = {
-        DateTimeToText(in.dateBoxValue), in.hourText, in.minuteText, in.secondText, {}};
+        base::DateTimeToText(in.dateBoxValue), in.hourText, in.minuteText, in.secondText, {}};
     return result;
 }
 
 std::optional<ArmingResult> ArmAfterBoot(const ArmingInput& in) {
-    const double hours = TextToNumber(in.bootHoursText);
+    const double hours = base::TextToNumber(in.bootHoursText);
     if (hours - UptimeHours(in.uptimeMs) < -kTolerance) {
         return Refuse("开机后小时不得小于启动时间", "错误提示", true);
     }
-    const double minutes = TextToNumber(in.bootMinutesText);
-    const DateTime boot = BootTime(in.lastClockReading, in.uptimeMs);
-    const DateTime moment =
-        AddToDateTime(boot, DateTimeUnit::Minutes, TruncToInt(hours * 60 + minutes));
+    const double minutes = base::TextToNumber(in.bootMinutesText);
+    const base::DateTime boot = BootTime(in.lastClockReading, in.uptimeMs);
+    const base::DateTime moment = base::AddToDateTime(boot, base::DateTimeUnit::Minutes,
+                                                      base::TruncToInt(hours * 60 + minutes));
     ArmingResult result;
     result.target = TargetOf(moment);
     return result;
 }
 
 ArmingResult ArmCountdown(const ArmingInput& in) {
-    const double total =
-        (TextToNumber(in.countdownHoursText) * 3600 + TextToNumber(in.countdownMinutesText) * 60) +
-        TextToNumber(in.countdownSecondsText);
-    const DateTime moment =
-        AddToDateTime(in.lastClockReading, DateTimeUnit::Seconds, TruncToInt(total));
+    const double total = (base::TextToNumber(in.countdownHoursText) * 3600 +
+                          base::TextToNumber(in.countdownMinutesText) * 60) +
+                         base::TextToNumber(in.countdownSecondsText);
+    const base::DateTime moment = base::AddToDateTime(
+        in.lastClockReading, base::DateTimeUnit::Seconds, base::TruncToInt(total));
     ArmingResult result;
     result.target = TargetOf(moment);
     return result;
@@ -72,7 +73,8 @@ ArmingResult ArmCountdown(const ArmingInput& in) {
 
 // A task that runs once and whose moment is not ahead of the clock would sit
 // armed forever; say so instead. The texts match the mode's own refusals.
-std::optional<ArmingResult> RefuseIfPast(TimingMode mode, const ArmingInput& in, DateTime moment) {
+std::optional<ArmingResult> RefuseIfPast(TimingMode mode, const ArmingInput& in,
+                                         base::DateTime moment) {
     if (in.repetitionIndex != 0 || SecondsOf(moment) > SecondsOf(in.lastClockReading)) {
         return std::nullopt;
     }
@@ -102,8 +104,9 @@ std::optional<ArmingResult> RefuseRepetition(const ArmingInput& in) {
 
 RepeatTask RepeatTaskOf(const ArmingInput& in) {
     return {in.repetitionIndex == 2 ? RepeatKind::Weekly : RepeatKind::Daily,
-            DateOnly(in.dateBoxValue), TruncToInt(TextToNumber(in.hourText)),
-            TruncToInt(TextToNumber(in.minuteText)), TruncToInt(TextToNumber(in.secondText))};
+            base::DateOnly(in.dateBoxValue), base::TruncToInt(base::TextToNumber(in.hourText)),
+            base::TruncToInt(base::TextToNumber(in.minuteText)),
+            base::TruncToInt(base::TextToNumber(in.secondText))};
 }
 
 }  // namespace

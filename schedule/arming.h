@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 #include "schedule/repeat_task.h"
 #include "schedule/schedule_target.h"
 
@@ -18,7 +18,7 @@ enum class TimingMode { None, ClockTime, AfterBoot, Countdown };
 // saw it. Box texts are taken exactly as typed.
 struct ArmingInput {
     TimingMode mode = TimingMode::None;
-    DateTime dateBoxValue = 0.0;
+    base::DateTime dateBoxValue = 0.0;
     std::string hourText;
     std::string minuteText;
     std::string secondText;
@@ -28,7 +28,7 @@ struct ArmingInput {
     std::string countdownMinutesText;
     std::string countdownSecondsText;
     int repetitionIndex = 0;
-    DateTime lastClockReading = 0.0;
+    base::DateTime lastClockReading = 0.0;
     std::uint32_t uptimeMs = 0;
 };
 
@@ -43,8 +43,8 @@ struct ArmingRefusal {
 // Either a refusal, or the target to store and the moment it stands for.
 struct ArmingResult {
     std::optional<ArmingRefusal> refusal;
-    ScheduleTarget target;  // date, hour, minute and second texts; joinedText left empty
-    DateTime moment = 0.0;  // TargetMoment of the target's texts
+    ScheduleTarget target;        // date, hour, minute and second texts; joinedText left empty
+    base::DateTime moment = 0.0;  // TargetMoment of the target's texts
     // For a daily or weekly task: what the repeat watcher is to watch, and
     // what the settings file records for the next start.
     std::optional<RepeatTask> repeatTask;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/date_time.h"
 #include "platform/clock.h"
-#include "schedule/date_time.h"
 
 namespace velmora::schedule {
 
@@ -23,13 +23,13 @@ std::string UptimeText(std::uint32_t uptimeMs);
 // When the system started, in whole seconds, counted back from lastClockReading:
 // the milliseconds of the uptime are dropped, so 999 ms gives lastClockReading
 // itself and 1000 ms one second before it.
-DateTime BootTime(DateTime lastClockReading, std::uint32_t uptimeMs);
+base::DateTime BootTime(base::DateTime lastClockReading, std::uint32_t uptimeMs);
 
 // What one tick of the one-second clock shows and stores.
 struct ClockTick {
-    std::string timeText;      // DateTimeToText of the current moment
-    DateTime lastClockReading; // the moment read for the arming computations
-    std::string uptimeText;    // UptimeText of the tick count
+    std::string timeText;             // DateTimeToText of the current moment
+    base::DateTime lastClockReading;  // the moment read for the arming computations
+    std::string uptimeText;           // UptimeText of the tick count
 };
 
 // One tick: the time label's text, then a fresh reading for LastClockReading,

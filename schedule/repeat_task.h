@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 
 namespace velmora::schedule {
 
@@ -20,7 +20,7 @@ enum class RepeatKind { Daily, Weekly };
 // are forced into it as MakeDateTime does.
 struct RepeatTask {
     RepeatKind kind = RepeatKind::Daily;
-    DateTime date = 0.0;  // the day the task was armed for, at 00:00:00
+    base::DateTime date = 0.0;  // the day the task was armed for, at 00:00:00
     std::int32_t hour = 0;
     std::int32_t minute = 0;
     std::int32_t second = 0;
@@ -29,6 +29,6 @@ struct RepeatTask {
 };
 
 // The task's moment on the given day (its time of day is ignored).
-DateTime OccurrenceOn(const RepeatTask& task, DateTime day);
+base::DateTime OccurrenceOn(const RepeatTask& task, base::DateTime day);
 
 }  // namespace velmora::schedule

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 
 namespace velmora::schedule {
 
@@ -16,15 +16,16 @@ namespace velmora::schedule {
 //
 // Watchers compare moments, not joined texts: "1", "15", "0" and "11", "5",
 // "0" join to the same text but are ten hours apart.
-DateTime TargetMoment(std::string_view dateText, std::string_view hourText,
-                      std::string_view minuteText, std::string_view secondText);
+base::DateTime TargetMoment(std::string_view dateText, std::string_view hourText,
+                            std::string_view minuteText, std::string_view secondText);
 
 // The same from numbers: the day of `date` at hour:minute:second, an hour of 24
 // being midnight at the end of that day.
-DateTime TargetMoment(DateTime date, std::int32_t hour, std::int32_t minute, std::int32_t second);
+base::DateTime TargetMoment(base::DateTime date, std::int32_t hour, std::int32_t minute,
+                            std::int32_t second);
 
 // A moment as a whole count of seconds on the linear day scale: equal
 // distances are equal durations, so moments can be subtracted and compared.
-std::int64_t SecondsOf(DateTime moment);
+std::int64_t SecondsOf(base::DateTime moment);
 
 }  // namespace velmora::schedule

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "schedule/date_time.h"
-#include "schedule/texts.h"
+#include "base/date_time.h"
+#include "base/texts.h"
 
 namespace velmora::schedule {
 
@@ -20,7 +20,7 @@ WarningCountdown::WarningCountdown(std::string leadText, int windowHeight)
     : m_secondsText(std::move(leadText)),
       // Counted in double, as every position of the window is: (85 + 40) / 4 is
       // 31.25, so 31 steps.
-      m_slideInSteps(std::max(0, TruncToInt((windowHeight + 40.0) / kWarningSlidePixels))) {
+      m_slideInSteps(std::max(0, base::TruncToInt((windowHeight + 40.0) / kWarningSlidePixels))) {
 }
 
 WarningStep WarningCountdown::next(int currentTop) {
@@ -33,7 +33,7 @@ WarningStep WarningCountdown::next(int currentTop) {
             ++out.done;
             const double alpha = 255.0 - kWarningFadeOutPerStep * static_cast<double>(out.done);
             return {.top = currentTop + kWarningSlidePixels,
-                    .alpha = WindowAlpha(TruncToInt(alpha)),
+                    .alpha = WindowAlpha(base::TruncToInt(alpha)),
                     .waitMs = kWarningSlideStepMs};
         }
         // Done: whatever it interrupted goes on now.
@@ -44,17 +44,17 @@ WarningStep WarningCountdown::next(int currentTop) {
         const double alpha =
             kWarningFadeInBase + kWarningFadeInPerStep * static_cast<double>(m_slideInDone);
         return {.top = currentTop - kWarningSlidePixels,
-                .alpha = WindowAlpha(TruncToInt(alpha)),
+                .alpha = WindowAlpha(base::TruncToInt(alpha)),
                 .waitMs = kWarningSlideStepMs};
     }
     if (!m_rounds) {
         // The label is the count: read back from it, not from a number kept
         // aside, so what the user sees is what is counted.
-        m_rounds = TruncToInt(TextToNumber(m_secondsText));
+        m_rounds = base::TruncToInt(base::TextToNumber(m_secondsText));
     }
     if (m_roundsDone < *m_rounds) {
         ++m_roundsDone;
-        m_secondsText = DoubleToText(TextToNumber(m_secondsText) - 1);
+        m_secondsText = base::DoubleToText(base::TextToNumber(m_secondsText) - 1);
         return {.secondsText = m_secondsText, .waitMs = kWarningRoundMs};
     }
     m_ended = true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/texts.h"
 #include "schedule/target_moment.h"
-#include "schedule/texts.h"
 
 namespace velmora::schedule {
 
@@ -14,7 +14,7 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 // What to do about one target moment in this tick; warnedFor keeps a warning
 // from opening twice for the same occurrence.
-WatchResult Decide(const Crossing& crossing, std::int64_t target, DateTime targetMoment,
+WatchResult Decide(const Crossing& crossing, std::int64_t target, base::DateTime targetMoment,
                    std::int64_t now, const WatchInput& input,
                    std::optional<std::int64_t>& warnedFor) {
     if (crossing.crossed(target, now)) {
@@ -49,8 +49,9 @@ std::int64_t Crossing::previous(std::int64_t nowSeconds) const {
     return m_previous.value_or(nowSeconds - 1);
 }
 
-DateTime WarningMoment(DateTime target, std::string_view leadText) {
-    return AddToDateTime(target, DateTimeUnit::Seconds, TruncToInt(-TextToNumber(leadText)));
+base::DateTime WarningMoment(base::DateTime target, std::string_view leadText) {
+    return base::AddToDateTime(target, base::DateTimeUnit::Seconds,
+                               base::TruncToInt(-base::TextToNumber(leadText)));
 }
 
 void OnceWatch::start(bool wasRunning) {
@@ -69,8 +70,8 @@ WatchResult OnceWatch::tick(ScheduleTarget& target, int repetitionIndex, const W
         return {};
     }
     target.joinedText =
-        JoinTexts(target.dateText, target.hourText, target.minuteText, target.secondText);
-    const DateTime moment =
+        base::JoinTexts(target.dateText, target.hourText, target.minuteText, target.secondText);
+    const base::DateTime moment =
         TargetMoment(target.dateText, target.hourText, target.minuteText, target.secondText);
     const std::int64_t now = SecondsOf(input.now);
     const WatchResult result =
@@ -88,16 +89,16 @@ void RepeatWatch::start(bool wasRunning) {
 
 WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
     const std::int64_t now = SecondsOf(input.now);
-    const auto occurrenceOn = [&task](DateTime day) { return OccurrenceOn(task, day); };
+    const auto occurrenceOn = [&task](base::DateTime day) { return OccurrenceOn(task, day); };
 
     // The occurrences around now: the latest at or before now (the one a tick
     // can have crossed; after a long jump the ones before it are missed, not
     // owed) and the first after now (the one to warn of). Neighbouring days and
     // weeks are tried because an hour of 24 moves an occurrence onto the next
     // day.
-    std::optional<DateTime> latest;
-    std::optional<DateTime> upcoming;
-    const auto consider = [&](DateTime moment) {
+    std::optional<base::DateTime> latest;
+    std::optional<base::DateTime> upcoming;
+    const auto consider = [&](base::DateTime moment) {
         const std::int64_t at = SecondsOf(moment);
         if (at <= now && (!latest || at > SecondsOf(*latest))) {
             latest = moment;
@@ -105,19 +106,20 @@ WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
             upcoming = moment;
         }
     };
-    const DateTime today = DateOnly(input.now);
+    const base::DateTime today = base::DateOnly(input.now);
     if (task.kind == RepeatKind::Weekly) {
-        const DateTime base = DateOnly(task.date);
-        const std::int64_t weeks = (SecondsOf(today) - SecondsOf(base)) / kSecondsPerDay / 7;
+        const base::DateTime armedDay = base::DateOnly(task.date);
+        const std::int64_t weeks = (SecondsOf(today) - SecondsOf(armedDay)) / kSecondsPerDay / 7;
         // Never the saved date itself: the first occurrence is a week after it.
         const std::int64_t first = std::max<std::int64_t>(1, weeks - 1);
         for (std::int64_t week = first; week <= std::max(first, weeks + 1); ++week) {
-            consider(occurrenceOn(
-                AddToDateTime(base, DateTimeUnit::Weeks, static_cast<std::int32_t>(week))));
+            consider(occurrenceOn(base::AddToDateTime(armedDay, base::DateTimeUnit::Weeks,
+                                                      static_cast<std::int32_t>(week))));
         }
     } else {
         for (int day = -2; day <= 1; ++day) {
-            consider(occurrenceOn(AddToDateTime(today, DateTimeUnit::Minutes, day * 1440)));
+            consider(
+                occurrenceOn(base::AddToDateTime(today, base::DateTimeUnit::Minutes, day * 1440)));
         }
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 #include "schedule/repeat_task.h"
 #include "schedule/schedule_target.h"
 
@@ -27,13 +27,13 @@ enum class WatchAction {
 
 struct WatchResult {
     WatchAction action = WatchAction::Nothing;
-    DateTime occurrence = 0.0;  // the target moment the action is about
+    base::DateTime occurrence = 0.0;  // the target moment the action is about
 };
 
 // What a tick reads besides the target: the current moment (read once for the
 // tick) and the warning settings.
 struct WatchInput {
-    DateTime now = 0.0;
+    base::DateTime now = 0.0;
     bool warn = false;          // warning check box ticked
     std::string_view leadText;  // warning lead in seconds, as typed
 };
@@ -96,6 +96,6 @@ private:
 
 // The warning moment of a target moment: lead seconds (the lead text read as a
 // number, cut to a whole number) before it.
-DateTime WarningMoment(DateTime target, std::string_view leadText);
+base::DateTime WarningMoment(base::DateTime target, std::string_view leadText);
 
 }  // namespace velmora::schedule

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "schedule/texts.h"
+#include "base/texts.h"
 
 namespace velmora::ui {
 
@@ -21,7 +21,7 @@ DigitsValidator::DigitsValidator(QLineEdit& edit) : QValidator(&edit), m_edit(ed
 QValidator::State DigitsValidator::validate(QString& input, int& pos) const {
     // Qt's own validators leave full-width digits, which Chinese input methods
     // type, as they are; the program folds them as it reads numbers.
-    const QString folded = QString::fromStdString(schedule::FoldFullWidth(input.toStdString()));
+    const QString folded = QString::fromStdString(base::FoldFullWidth(input.toStdString()));
     const QString digits = folded.trimmed();
     const bool allDigits =
         folded.size() == input.size() &&

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QToolButton>
 
-#include "schedule/texts.h"
+#include "base/texts.h"
 #include "ui/edit_text.h"
 
 namespace velmora::ui {
@@ -50,7 +50,7 @@ void SpinEdit::stepBy(int direction) {
     if (!isEnabled() || !isVisible()) {
         return;
     }
-    const std::int32_t n = schedule::TextToInt(text().toStdString());
+    const std::int32_t n = base::TextToInt(text().toStdString());
     WriteEditText(*this, QString::number(SpinStep(n, m_minimum, m_maximum, direction)));
     selectAll();
     setFocus(Qt::OtherFocusReason);

@@ -23,7 +23,7 @@ std::int32_t SpinStep(std::int32_t n, std::int32_t minimum, std::int32_t maximum
 //
 // A step (an arrow click while the box is enabled and visible, or the Up/Down
 // key in the box) reads the whole number at the start of the text
-// (schedule::TextToInt, 0 when there is none), applies SpinStep, writes the
+// (base::TextToInt, 0 when there is none), applies SpinStep, writes the
 // result as plain decimal text with WriteEditText (so the box's text-changed
 // handlers run), selects all of it and gives the box the keyboard focus.
 class SpinEdit : public QLineEdit {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "persist/atomic_file.h"
-#include "persist/gbk.h"
+#include "base/atomic_file.h"
+#include "base/utf8.h"
 #include "platform/program_location.h"
 
 namespace velmora::platform {
@@ -65,7 +65,7 @@ bool writable(std::string_view text) {
             return false;
         }
     }
-    return persist::IsUtf8(text);
+    return base::IsUtf8(text);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ bool XdgAutostart::exists(std::string_view programPath) const {
 bool XdgAutostart::add(std::string_view programPath) {
     const auto path = entryPath(programPath);
     const auto entry = DesktopEntryFor(programPath);
-    return path && entry && persist::WriteFileAtomically(*path, *entry);
+    return path && entry && base::WriteFileAtomically(*path, *entry);
 }
 
 bool XdgAutostart::remove(std::string_view programPath) {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "base/texts.h"
 #include "schedule/target_moment.h"
-#include "schedule/texts.h"
 
 namespace velmora::schedule {
 namespace {
@@ -17,13 +17,14 @@ constexpr const char* kNoMode = "还未设定任何关机方式！请选择后�
 // machine started at 07:30:00).
 ArmingInput At10() {
     ArmingInput in;
-    in.lastClockReading = MakeDateTime(2024, 1, 5, 10, 0, 0);
+    in.lastClockReading = base::MakeDateTime(2024, 1, 5, 10, 0, 0);
     in.uptimeMs = 9'000'000;
-    in.dateBoxValue = MakeDateTime(2024, 1, 5, 0, 0, 0);
+    in.dateBoxValue = base::MakeDateTime(2024, 1, 5, 0, 0, 0);
     return in;
 }
 
-ArmingInput ClockTime(DateTime date, const char* h, const char* m, const char* s, int rep = 0) {
+ArmingInput ClockTime(base::DateTime date, const char* h, const char* m, const char* s,
+                      int rep = 0) {
     ArmingInput in = At10();
     in.mode = TimingMode::ClockTime;
     in.dateBoxValue = date;
@@ -53,9 +54,9 @@ ArmingInput Countdown(const char* h, const char* m, const char* s, int rep = 0) 
     return in;
 }
 
-const DateTime kToday = MakeDateTime(2024, 1, 5, 0, 0, 0);
-const DateTime kTomorrow = MakeDateTime(2024, 1, 6, 0, 0, 0);
-const DateTime kYesterday = MakeDateTime(2024, 1, 4, 0, 0, 0);
+const base::DateTime kToday = base::MakeDateTime(2024, 1, 5, 0, 0, 0);
+const base::DateTime kTomorrow = base::MakeDateTime(2024, 1, 6, 0, 0, 0);
+const base::DateTime kYesterday = base::MakeDateTime(2024, 1, 4, 0, 0, 0);
 
 TEST(Arm, RefusesInTheFixedOrderWithTheFixedTexts) {
     const struct {
@@ -120,16 +121,16 @@ TEST(Arm, TargetsOfTheThreeModes) {
         const char* name;
         ArmingInput input;
         ScheduleTarget target;
-        DateTime moment;
+        base::DateTime moment;
     } kCases[] = {
         {"clock time keeps the texts as typed",
          ClockTime(kTomorrow, "09", "05", "07"),
          {"2024年1月6日", "09", "05", "07", ""},
-         MakeDateTime(2024, 1, 6, 9, 5, 7)},
+         base::MakeDateTime(2024, 1, 6, 9, 5, 7)},
         {"12:00:00 passes the minute check",
          ClockTime(kTomorrow, "12", "0", "0"),
          {"2024年1月6日", "12", "0", "0", ""},
-         MakeDateTime(2024, 1, 6, 12, 0, 0)},
+         base::MakeDateTime(2024, 1, 6, 12, 0, 0)},
         {"hour 24 is midnight at the end of the day",
          ClockTime(kToday, "24", "0", "0"),
          {"2024年1月5日", "24", "0", "0", ""},
@@ -137,27 +138,27 @@ TEST(Arm, TargetsOfTheThreeModes) {
         {"a date box carrying a time of day",
          ClockTime(kToday + 0.5, "23", "1", "0"),
          {"2024年1月5日12时", "23", "1", "0", ""},
-         MakeDateTime(2024, 1, 5, 23, 1, 0)},
+         base::MakeDateTime(2024, 1, 5, 23, 1, 0)},
         {"after boot counts from the start of the machine",
          AfterBoot("3", "15"),
          {"2024年1月5日", "10", "45", "0", ""},
-         MakeDateTime(2024, 1, 5, 10, 45, 0)},
+         base::MakeDateTime(2024, 1, 5, 10, 45, 0)},
         {"after boot accepts minutes above 59",
          AfterBoot("2", "90"),
          {"2024年1月5日", "11", "0", "0", ""},
-         MakeDateTime(2024, 1, 5, 11, 0, 0)},
+         base::MakeDateTime(2024, 1, 5, 11, 0, 0)},
         {"countdown from the last clock reading",
          Countdown("0", "10", "0"),
          {"2024年1月5日", "10", "10", "0", ""},
-         MakeDateTime(2024, 1, 5, 10, 10, 0)},
+         base::MakeDateTime(2024, 1, 5, 10, 10, 0)},
         {"countdown values are not limited",
          Countdown("1", "90", "90"),
          {"2024年1月5日", "12", "31", "30", ""},
-         MakeDateTime(2024, 1, 5, 12, 31, 30)},
+         base::MakeDateTime(2024, 1, 5, 12, 31, 30)},
         {"countdown of one second",
          Countdown("", "", "1"),
          {"2024年1月5日", "10", "0", "1", ""},
-         MakeDateTime(2024, 1, 5, 10, 0, 1)},
+         base::MakeDateTime(2024, 1, 5, 10, 0, 1)},
         {"countdown across midnight",
          Countdown("14", "0", "0"),
          {"2024年1月6日", "0", "0", "0", ""},
@@ -167,7 +168,7 @@ TEST(Arm, TargetsOfTheThreeModes) {
         {"daily time passed today",
          ClockTime(kToday, "9", "0", "0", 1),
          {"2024年1月5日", "9", "0", "0", ""},
-         MakeDateTime(2024, 1, 5, 9, 0, 0)},
+         base::MakeDateTime(2024, 1, 5, 9, 0, 0)},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -219,17 +220,17 @@ TEST(TargetMoment, ReadsTheTextsAsNumbers) {
         const char* h;
         const char* m;
         const char* s;
-        DateTime expected;
+        base::DateTime expected;
     } kCases[] = {
         // These join to the same text "2024年1月5日1150" but are different moments.
-        {"2024年1月5日", "1", "15", "0", MakeDateTime(2024, 1, 5, 1, 15, 0)},
-        {"2024年1月5日", "11", "5", "0", MakeDateTime(2024, 1, 5, 11, 5, 0)},
-        {"2024年1月5日", "05", "05", "05", MakeDateTime(2024, 1, 5, 5, 5, 5)},
-        {"2024年1月5日", "24", "0", "0", MakeDateTime(2024, 1, 6, 0, 0, 0)},
-        {"2024年12月31日", "24", "30", "0", MakeDateTime(2025, 1, 1, 0, 30, 0)},
-        {"2024年1月5日", "0.5", "", "", MakeDateTime(2024, 1, 5, 0, 0, 0)},
-        {"2024年1月5日", "12", "75", "0", MakeDateTime(2024, 1, 5, 12, 59, 0)},
-        {"not a date", "12", "0", "0", MakeDateTime(100, 1, 1, 12, 0, 0)},
+        {"2024年1月5日", "1", "15", "0", base::MakeDateTime(2024, 1, 5, 1, 15, 0)},
+        {"2024年1月5日", "11", "5", "0", base::MakeDateTime(2024, 1, 5, 11, 5, 0)},
+        {"2024年1月5日", "05", "05", "05", base::MakeDateTime(2024, 1, 5, 5, 5, 5)},
+        {"2024年1月5日", "24", "0", "0", base::MakeDateTime(2024, 1, 6, 0, 0, 0)},
+        {"2024年12月31日", "24", "30", "0", base::MakeDateTime(2025, 1, 1, 0, 30, 0)},
+        {"2024年1月5日", "0.5", "", "", base::MakeDateTime(2024, 1, 5, 0, 0, 0)},
+        {"2024年1月5日", "12", "75", "0", base::MakeDateTime(2024, 1, 5, 12, 59, 0)},
+        {"not a date", "12", "0", "0", base::MakeDateTime(100, 1, 1, 12, 0, 0)},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.h + ":" + c.m + ":" + c.s);

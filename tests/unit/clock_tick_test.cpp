@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/date_time.h"
 #include "platform/fake/fake_clock.h"
-#include "schedule/date_time.h"
 
 namespace velmora::schedule {
 namespace {
@@ -53,22 +53,22 @@ TEST(UptimeMs, WrapsAtThirtyTwoBits) {
 }
 
 TEST(BootTime, CountsBackWholeSecondsFromTheLastReading) {
-    const DateTime lastReading = MakeDateTime(2024, 5, 1, 8, 0, 0);
+    const base::DateTime lastReading = base::MakeDateTime(2024, 5, 1, 8, 0, 0);
     const struct {
         std::uint32_t ms;
-        DateTime expected;
+        base::DateTime expected;
     } kCases[] = {
         {0, lastReading},
         {999, lastReading},
-        {1000, MakeDateTime(2024, 5, 1, 7, 59, 59)},
-        {3'723'456, MakeDateTime(2024, 5, 1, 6, 57, 57)},
+        {1000, base::MakeDateTime(2024, 5, 1, 7, 59, 59)},
+        {3'723'456, base::MakeDateTime(2024, 5, 1, 6, 57, 57)},
         // Just before the wrap the boot lies 49.7 days back; just after, it is
         // the last reading itself again.
-        {4'294'967'295u, MakeDateTime(2024, 3, 12, 14, 57, 13)},
+        {4'294'967'295u, base::MakeDateTime(2024, 3, 12, 14, 57, 13)},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.ms);
-        EXPECT_TRUE(SameSecond(BootTime(lastReading, c.ms), c.expected))
+        EXPECT_TRUE(base::SameSecond(BootTime(lastReading, c.ms), c.expected))
             << BootTime(lastReading, c.ms) << " vs " << c.expected;
     }
 }
@@ -76,7 +76,8 @@ TEST(BootTime, CountsBackWholeSecondsFromTheLastReading) {
 TEST(BootTime, BeforeTheFirstTickLiesIn1899) {
     // Never reached once the window is shown (the first tick runs at once), but
     // the arithmetic must stay sound for a zero reading.
-    EXPECT_TRUE(SameSecond(BootTime(0.0, 1000), MakeDateTime(1899, 12, 29, 23, 59, 59)));
+    EXPECT_TRUE(
+        base::SameSecond(BootTime(0.0, 1000), base::MakeDateTime(1899, 12, 29, 23, 59, 59)));
 }
 
 TEST(ReadClockTick, ShowsAndStoresTheCurrentSecond) {
@@ -84,7 +85,7 @@ TEST(ReadClockTick, ShowsAndStoresTheCurrentSecond) {
     const ClockTick tick = ReadClockTick(clock);
     EXPECT_EQ(tick.timeText, "2024年5月1日8时5分9秒");
     // Whole seconds: the 730 ms are cut, not rounded up.
-    EXPECT_EQ(tick.lastClockReading, MakeDateTime(2024, 5, 1, 8, 5, 9));
+    EXPECT_EQ(tick.lastClockReading, base::MakeDateTime(2024, 5, 1, 8, 5, 9));
     EXPECT_EQ(tick.uptimeText, "1 时 23 分");
 }
 

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "base/texts.h"
 #include "schedule/target_moment.h"
-#include "schedule/texts.h"
 
 namespace velmora::schedule {
 namespace {
 
-DateTime At(int y, int mo, int d, int h, int mi, int s) {
-    return MakeDateTime(y, mo, d, h, mi, s);
+base::DateTime At(int y, int mo, int d, int h, int mi, int s) {
+    return base::MakeDateTime(y, mo, d, h, mi, s);
 }
 
-DateTime Plus(DateTime v, int seconds) {
-    return AddToDateTime(v, DateTimeUnit::Seconds, seconds);
+base::DateTime Plus(base::DateTime v, int seconds) {
+    return base::AddToDateTime(v, base::DateTimeUnit::Seconds, seconds);
 }
 
 // Drives a watcher with a clock that the test moves, recording every action
@@ -38,7 +38,7 @@ Event Fired(const char* at) {
 
 class OnceScenario {
 public:
-    OnceScenario(ScheduleTarget target, DateTime start)
+    OnceScenario(ScheduleTarget target, base::DateTime start)
         : m_target(std::move(target)), m_now(start) {
         m_watch.start(false);
     }
@@ -53,13 +53,13 @@ public:
     void tick() {
         const WatchResult result = m_watch.tick(m_target, m_repetition, {m_now, m_warn, m_lead});
         if (result.action != WatchAction::Nothing) {
-            m_events.push_back(
-                {result.action, DateTimeToText(m_now), DateTimeToText(result.occurrence)});
+            m_events.push_back({result.action, base::DateTimeToText(m_now),
+                                base::DateTimeToText(result.occurrence)});
         }
     }
     void run(int ticks, int step = 1) {
         for (int i = 0; i < ticks; ++i) {
-            SCOPED_TRACE(DateTimeToText(m_now));
+            SCOPED_TRACE(base::DateTimeToText(m_now));
             tick();
             m_now = Plus(m_now, step);
         }
@@ -72,7 +72,7 @@ public:
 private:
     OnceWatch m_watch;
     ScheduleTarget m_target;
-    DateTime m_now;
+    base::DateTime m_now;
     int m_repetition = 0;
     bool m_warn = false;
     std::string m_lead;
@@ -94,7 +94,7 @@ TEST(OnceWatch, MatchesMomentsNotJoinedTexts) {
     const struct {
         const char* name;
         ScheduleTarget target;
-        DateTime start;
+        base::DateTime start;
         std::vector<Event> expected;
     } kCases[] = {
         // 1:15:00 and 11:05:00 join to the same text; only 1:15 is the target.
@@ -222,13 +222,13 @@ RepeatTask Daily(int hour, int minute = 0, int second = 0) {
     return {RepeatKind::Daily, At(2024, 1, 5, 0, 0, 0), hour, minute, second};
 }
 
-RepeatTask Weekly(DateTime date, int hour, int minute = 0, int second = 0) {
+RepeatTask Weekly(base::DateTime date, int hour, int minute = 0, int second = 0) {
     return {RepeatKind::Weekly, date, hour, minute, second};
 }
 
 class RepeatScenario {
 public:
-    RepeatScenario(RepeatTask task, DateTime start) : m_task(task), m_now(start) {
+    RepeatScenario(RepeatTask task, base::DateTime start) : m_task(task), m_now(start) {
         m_watch.start(false);
     }
     void warnWith(const char* lead) {
@@ -240,8 +240,8 @@ public:
         for (int i = 0; i < seconds; i += step) {
             const WatchResult result = m_watch.tick(m_task, {m_now, m_warn, m_lead});
             if (result.action != WatchAction::Nothing) {
-                m_events.push_back(
-                    {result.action, DateTimeToText(m_now), DateTimeToText(result.occurrence)});
+                m_events.push_back({result.action, base::DateTimeToText(m_now),
+                                    base::DateTimeToText(result.occurrence)});
             }
             m_now = Plus(m_now, step);
         }
@@ -259,7 +259,7 @@ public:
 private:
     RepeatWatch m_watch;
     RepeatTask m_task;
-    DateTime m_now;
+    base::DateTime m_now;
     bool m_warn = false;
     std::string m_lead;
     std::vector<Event> m_events;

@@ -8,15 +8,15 @@
 #include "platform/autostart.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/linux/xdg_autostart.h"
-#include "tests/unit/persist/test_support.h"
+#include "tests/unit/support/test_support.h"
 
 namespace velmora::platform {
 namespace {
 
-using persist::testing::FolderNames;
-using persist::testing::ReadBytes;
-using persist::testing::TempDir;
-using persist::testing::WriteBytes;
+using velmora::testing::FolderNames;
+using velmora::testing::ReadBytes;
+using velmora::testing::TempDir;
+using velmora::testing::WriteBytes;
 
 // The arguments that the Exec key of a desktop entry's [Desktop Entry] group stands for, read
 // by the freedesktop.org Desktop Entry rules: the string escapes (\s \n \t \r \\) first, then

@@ -11,7 +11,7 @@
 
 #include "persist/gbk.h"
 #include "persist/profile_file.h"
-#include "tests/unit/persist/test_support.h"
+#include "tests/unit/support/test_support.h"
 
 namespace velmora::persist {
 namespace {

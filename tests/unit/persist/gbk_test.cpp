@@ -98,13 +98,5 @@ TEST(Gbk, TextWithoutAGbkFormBecomesQuestionMarks) {
     }
 }
 
-TEST(Gbk, TellsUtf8FromOtherBytes) {
-    EXPECT_TRUE(IsUtf8(""));
-    EXPECT_TRUE(IsUtf8("/opt/我的 程序/velmora"));
-    EXPECT_FALSE(IsUtf8("/opt/\xC5\xE4"));     // GBK
-    EXPECT_FALSE(IsUtf8("\xED\xA0\x80"));      // a surrogate
-    EXPECT_FALSE(IsUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
-}
-
 }  // namespace
 }  // namespace velmora::persist

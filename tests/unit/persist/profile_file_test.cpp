@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/persist/test_support.h"
+#include "tests/unit/support/test_support.h"
 
 namespace velmora::persist {
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "persist/gbk.h"
-#include "schedule/date_time.h"
-#include "tests/unit/persist/test_support.h"
+#include "tests/unit/support/test_support.h"
 
 namespace velmora::persist {
 namespace {
 
 using namespace std::string_literals;
-using schedule::MakeDateTime;
+using base::MakeDateTime;
 using testing::FolderNames;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -263,7 +263,7 @@ TEST(SaveSettings, TextsAreWrittenAsTheyAre) {
         {"the warning unticked", [](SettingsForm& f) { f.warningTicked = false; }, 4,
          "配置=假\r\n"},
         {"no action selected", [](SettingsForm& f) { f.action = -1; }, 3, "配置=-1\r\n"},
-        {"the first day of the range", [](SettingsForm& f) { f.date = schedule::kMinDateTime; }, 7,
+        {"the first day of the range", [](SettingsForm& f) { f.date = base::kMinDateTime; }, 7,
          "配置=100年1月1日\r\n"},
         {"a text ends at its zero byte", [](SettingsForm& f) { f.hour = "22\0junk"s; }, 8,
          "配置=22\r\n"},
@@ -428,10 +428,10 @@ TEST(SettingsFormFromSlots, ConvertsAsTheControlsTakeThem) {
          [](SettingsForm& f) { f.date = MakeDateTime(2024, 5, 1, 22, 0, 0); }},
         {"not a date",
          {"", "", "", "", "", "", "yesterday"},
-         [](SettingsForm& f) { f.date = schedule::kMinDateTime; }},
+         [](SettingsForm& f) { f.date = base::kMinDateTime; }},
         {"no such day",
          {"", "", "", "", "", "", "2024年2月30日"},
-         [](SettingsForm& f) { f.date = schedule::kMinDateTime; }},
+         [](SettingsForm& f) { f.date = base::kMinDateTime; }},
         {"texts as they are",
          {"", "", "", "", "3a", "2024年5月1日22300", "", "0", "75", "x", "999", "-1", "1.5", "",
           "全角"},
@@ -459,7 +459,7 @@ TEST(SettingsFormFromSlots, ConvertsAsTheControlsTakeThem) {
         SCOPED_TRACE(c.name);
         SettingsForm expected;
         // An empty slot 7 is no date either.
-        expected.date = schedule::kMinDateTime;
+        expected.date = base::kMinDateTime;
         c.expect(expected);
         EXPECT_EQ(SettingsFormFromSlots(c.slots), expected);
     }
@@ -472,7 +472,7 @@ TEST(SettingsFormFromSlots, ReadsBackWhatASaveWrote) {
     odd.action = 4;
     odd.warningSeconds = "五";
     odd.targetText = "9999年12月31日235959";
-    odd.date = schedule::kMaxDateTime;
+    odd.date = base::kMaxDateTime;
     odd.hour = "0.5";
     odd.minute = "75";
     odd.countdownSeconds = "1e3";

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace velmora::schedule {
+namespace velmora::base {
 
 // A moment as a double: the whole part counts days from 1899-12-30 (day 0), the
 // fraction is the time of day. Below 0 the whole part (towards zero) is still the
@@ -75,4 +75,4 @@ std::int32_t FloorToInt(double x);
 
 double AbsoluteValue(double x);
 
-}  // namespace velmora::schedule
+}  // namespace velmora::base

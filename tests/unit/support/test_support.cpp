@@ -1,4 +1,4 @@
-#include "tests/unit/persist/test_support.h"
+#include "tests/unit/support/test_support.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace velmora::persist::testing {
+namespace velmora::testing {
 
 namespace {
 
@@ -149,4 +149,4 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
     });
 }
 
-}  // namespace velmora::persist::testing
+}  // namespace velmora::testing

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace velmora::schedule {
+namespace velmora::base {
 
 // One character that FoldFullWidth folds to ASCII: its GBK code, the Unicode
 // code point that GBK code decodes to, and the ASCII character it becomes.
@@ -120,4 +120,4 @@ inline constexpr std::array<FullWidthFold, 98> kFullWidthFolds{{
     {0xA1EF, 0x2605, '*'},   // ★
 }};
 
-}  // namespace velmora::schedule
+}  // namespace velmora::base

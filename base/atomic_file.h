@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::persist {
+namespace velmora::base {
 
 // Reading and replacing whole small files (settings, logon entries) so that a crash, a kill
 // or a full disk never leaves a torn file behind. POSIX; a Windows build brings its own.
@@ -39,4 +39,4 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 // pipe), or the existing file is read-only to us.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace velmora::persist
+}  // namespace velmora::base

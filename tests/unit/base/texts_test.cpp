@@ -1,4 +1,4 @@
-#include "schedule/texts.h"
+#include "base/texts.h"
 
 #include <iconv.h>
 
@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "schedule/full_width_table.h"
+#include "base/full_width_table.h"
 
-namespace velmora::schedule {
+namespace velmora::base {
 namespace {
 
 using namespace std::string_literals;
@@ -487,4 +487,4 @@ TEST(TextsTest, DateTimeTextsReadBack) {
 }
 
 }  // namespace
-}  // namespace velmora::schedule
+}  // namespace velmora::base

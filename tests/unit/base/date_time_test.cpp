@@ -1,4 +1,4 @@
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 
 #include <bit>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::schedule {
+namespace velmora::base {
 namespace {
 
 using std::chrono::hours;
@@ -403,4 +403,4 @@ TEST(DateTimeTest, AbsoluteValue) {
 }
 
 }  // namespace
-}  // namespace velmora::schedule
+}  // namespace velmora::base

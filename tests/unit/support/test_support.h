@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace velmora::persist::testing {
+namespace velmora::testing {
 
 // A new folder under the system's temporary folder, removed with all it holds at the end.
 class TempDir {
@@ -42,4 +42,4 @@ std::string RunInChild(const std::function<std::string()>& body);
 // "skip: " when that is not possible.
 std::string RunUnprivileged(const std::function<std::string()>& body);
 
-}  // namespace velmora::persist::testing
+}  // namespace velmora::testing

@@ -1,4 +1,4 @@
-#include "schedule/texts.h"
+#include "base/texts.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,10 @@
 #include <optional>
 #include <system_error>
 
-#include "schedule/full_width_table.h"
+#include "base/full_width_table.h"
+#include "base/utf8.h"
 
-namespace velmora::schedule {
+namespace velmora::base {
 
 namespace {
 
@@ -32,65 +33,6 @@ bool IsDigit(char c) {
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// --- UTF-8 ---------------------------------------------------------------
-
-enum class Utf8Status { kComplete, kTruncated, kInvalid };
-
-struct Utf8Char {
-    Utf8Status status;
-    char32_t codePoint;  // valid when complete
-    std::size_t length;  // valid when complete
-};
-
-// Reads the character that starts with the byte at pos (0x80 or above) by the
-// rules of well-formed UTF-8. kTruncated: a valid start that the end of the text
-// cuts short; kInvalid: anything else that is not a whole character.
-Utf8Char ReadUtf8(std::string_view t, std::size_t pos) {
-    const auto lead = static_cast<unsigned char>(t[pos]);
-    std::size_t length = 0;
-    unsigned char secondLow = 0x80;
-    unsigned char secondHigh = 0xBF;
-    char32_t codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0Fu;
-        // No overlong forms, no surrogates.
-        if (lead == 0xE0) {
-            secondLow = 0xA0;
-        } else if (lead == 0xED) {
-            secondHigh = 0x9F;
-        }
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07u;
-        // No overlong forms, nothing above U+10FFFF.
-        if (lead == 0xF0) {
-            secondLow = 0x90;
-        } else if (lead == 0xF4) {
-            secondHigh = 0x8F;
-        }
-    } else {
-        return {Utf8Status::kInvalid, 0, 0};
-    }
-
-    for (std::size_t i = 1; i < length; ++i) {
-        if (pos + i >= t.size()) {
-            return {Utf8Status::kTruncated, 0, 0};
-        }
-        const auto byte = static_cast<unsigned char>(t[pos + i]);
-        const unsigned char low = i == 1 ? secondLow : 0x80;
-        const unsigned char high = i == 1 ? secondHigh : 0xBF;
-        if (byte < low || byte > high) {
-            return {Utf8Status::kInvalid, 0, 0};
-        }
-        codePoint = (codePoint << 6) | (byte & 0x3Fu);
-    }
-    return {Utf8Status::kComplete, codePoint, length};
 }
 
 // The fold table ordered by code point, for a binary search per character.
@@ -287,7 +229,7 @@ std::string FoldFullWidth(std::string_view t) {
             ++pos;
             continue;
         }
-        const Utf8Char c = ReadUtf8(t, pos);
+        const Utf8Char c = DecodeUtf8(t, pos);
         switch (c.status) {
             case Utf8Status::kTruncated:
                 return folded;
@@ -416,4 +358,4 @@ int CompareTexts(std::string_view a, std::string_view b) {
     return (order > 0) - (order < 0);
 }
 
-}  // namespace velmora::schedule
+}  // namespace velmora::base

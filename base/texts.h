@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 
 // Texts are UTF-8 inside the program. The rules below were made for GBK byte
 // strings; they are applied to the characters those bytes stand for. As with
 // the texts kept in settings files, a text read here ends at its first zero byte.
-namespace velmora::schedule {
+namespace velmora::base {
 
 // "2024年1月5日", then "9时5分7秒" / "9时5分" / "9时" as the second, minute or
 // hour is the first non-zero field from the right; nothing for midnight. The
@@ -26,7 +26,7 @@ std::string BoolToText(bool b);         // "真" / "假"
 // ideographic space to a space, GBK A1AB to '~' and GBK A1EE / A1EF to '*'.
 // Every other character passes unchanged; a UTF-8 sequence cut short by the end
 // of the text is dropped; bytes that are not UTF-8 pass unchanged. The folded
-// characters are listed in schedule/full_width_table.h. "１２" gives "12".
+// characters are listed in base/full_width_table.h. "１２" gives "12".
 std::string FoldFullWidth(std::string_view t);
 
 // After FoldFullWidth: the longest leading decimal number (white space skipped,
@@ -67,4 +67,4 @@ std::string JoinTexts(const Texts&... texts) {
     return joined;
 }
 
-}  // namespace velmora::schedule
+}  // namespace velmora::base

@@ -1,4 +1,4 @@
-#include "persist/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/persist/test_support.h"
+#include "tests/unit/support/test_support.h"
 
-namespace velmora::persist {
+namespace velmora::base {
 namespace {
 
 using testing::FolderNames;
@@ -218,4 +218,4 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
 }
 
 }  // namespace
-}  // namespace velmora::persist
+}  // namespace velmora::base

@@ -1,4 +1,4 @@
-#include "persist/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-namespace velmora::persist {
+namespace velmora::base {
 
 namespace {
 
@@ -199,4 +199,4 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     return true;
 }
 
-}  // namespace velmora::persist
+}  // namespace velmora::base

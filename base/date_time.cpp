@@ -1,10 +1,10 @@
-#include "schedule/date_time.h"
+#include "base/date_time.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace velmora::schedule {
+namespace velmora::base {
 
 namespace {
 
@@ -196,4 +196,4 @@ double AbsoluteValue(double x) {
     return x < 0 ? -x : x;
 }
 
-}  // namespace velmora::schedule
+}  // namespace velmora::base
