@@ -1,0 +1,91 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "presenter/main_view.h"
+
+namespace velmora::presenter {
+
+// The main window for presenter tests: holds the form and the window's state,
+// records everything it is told, and answers the boxes that wait as the test
+// scripted (OK unless told otherwise). Box texts are applied through the input
+// rules a test gives it, or as they are.
+class FakeMainView final : public MainView {
+public:
+    struct Box {
+        std::string text;
+        std::string title;
+        BoxStyle style;
+        bool operator==(const Box&) const = default;
+    };
+
+    MainForm form;
+    std::string caption;
+    std::string timeText;
+    std::string uptimeText;
+    std::string lunarText;
+    std::string weekdayText;
+    std::vector<Box> boxes;             // every box that waited, in order
+    std::vector<std::string> notices;   // every notice, in order
+    std::vector<FocusTarget> focused;
+    std::vector<int> skins;             // every skin applied, in order
+    std::vector<int> exitCodes;
+    int applied = 0;                    // how many times applyForm ran
+    bool shown = false;
+    bool minimised = false;
+    bool centred = false;
+    bool tray = true;                   // a tray shows icons
+    std::optional<std::string> trayIcon;  // its tooltip while it is in place
+    bool animationRunning = false;
+    int skinningStarts = 0;
+    std::deque<bool> answers;           // the next boxes' answers; OK when none left
+
+    MainForm readForm() const override { return form; }
+    void applyForm(const MainForm& newForm) override {
+        form = newForm;
+        ++applied;
+    }
+    void setCaption(const std::string& text) override { caption = text; }
+    void showClock(const std::string& time, const std::string& uptime) override {
+        timeText = time;
+        uptimeText = uptime;
+    }
+    void showCalendar(const std::string& lunar, const std::string& weekday) override {
+        lunarText = lunar;
+        weekdayText = weekday;
+    }
+    bool ask(const std::string& text, const std::string& title, BoxStyle style) override {
+        boxes.push_back({text, title, style});
+        if (answers.empty()) {
+            return true;
+        }
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void notify(const std::string& text, const std::string&) override { notices.push_back(text); }
+    void focus(FocusTarget target) override { focused.push_back(target); }
+    bool isShown() const override { return shown; }
+    bool isMinimised() const override { return minimised; }
+    void showCentred() override {
+        shown = true;
+        centred = true;
+    }
+    void hideWindow() override { shown = false; }
+    void showRestored() override {
+        shown = true;
+        minimised = false;
+    }
+    bool trayAvailable() const override { return tray; }
+    void putTrayIcon(const std::string& toolTip) override { trayIcon = toolTip; }
+    void removeTrayIcon() override { trayIcon.reset(); }
+    void setAnimationRunning(bool running) override { animationRunning = running; }
+    void startSkinning() override { ++skinningStarts; }
+    void applySkin(int number) override { skins.push_back(number); }
+    void exitProgram(int code) override { exitCodes.push_back(code); }
+};
+
+}  // namespace velmora::presenter

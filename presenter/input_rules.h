@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "presenter/main_view.h"
+
+namespace velmora::presenter {
+
+// The range rules of the clock-time boxes. A view runs them on every change of
+// a box's text (and leaves a correction selected, so the next key replaces it);
+// the presenters run them on what they write into the boxes. v is
+// base::TextToNumber of the text; tests for a value allow a tolerance of
+// 0.0000001. A rule returns the text the box must be given, or nothing when the
+// text may stay.
+
+// Hour box: "1" when v - 24 > tolerance or |v| <= tolerance. So 0, an empty
+// text and anything above 24 become "1"; 1 to 24 stay.
+std::optional<std::string> HourBoxRule(std::string_view text);
+
+// Minute and second boxes: "0" when v - 59 > tolerance. 60 becomes "0"; 0 to 59
+// and an empty text stay.
+std::optional<std::string> MinuteSecondBoxRule(std::string_view text);
+
+// The form as the boxes show it once their rules have run.
+MainForm WithInputRules(MainForm form);
+
+}  // namespace velmora::presenter

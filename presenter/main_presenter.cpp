@@ -1,0 +1,175 @@
+#include "presenter/main_presenter.h"
+
+#include <chrono>
+#include <utility>
+
+#include "calendar/calendar_labels.h"
+#include "presenter/input_rules.h"
+#include "schedule/clock_tick.h"
+
+namespace velmora::presenter {
+
+int NextSkinNumber(int skinNumber) {
+    return skinNumber >= kSkinCount ? 1 : skinNumber + 1;
+}
+
+std::string MainPresenter::caption() {
+    return "Velmora 原创By: Quorin";
+}
+
+std::string MainPresenter::trayTip() {
+    return "Tarnvel";
+}
+
+MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramState& state,
+                             SchedulePresenter::OpenWarning openWarning)
+    : m_view(view),
+      m_services(services),
+      m_state(state),
+      m_settings(view, services, state),
+      m_power(view, services),
+      m_schedule(view, services, state, m_settings, m_power, std::move(openWarning)),
+      m_clock(services.timers.make([this] { clockTick(); })) {}
+
+MainPresenter::~MainPresenter() = default;
+
+void MainPresenter::start() {
+    m_view.setCaption(caption());
+    m_started = true;
+    m_view.startSkinning();
+    m_settings.startUp([this] { startUpSkin(); });
+    if (m_state.settingsFoundAtStart) {
+        m_schedule.rearmAtStartUp();
+    }
+    showCalendar();
+    // The first tick runs now, not a second from now: the labels are filled
+    // before the window is first shown, and an arming computation never starts
+    // from a LastClockReading of 0.0.
+    clockTick();
+    windowStateChanged();  // puts the tray icon in place
+    m_view.showCentred();
+    updateAnimation();
+}
+
+void MainPresenter::startUpSkin() {
+    if (m_state.settingsFoundAtStart) {
+        m_view.applySkin(m_state.skinNumber);
+        return;
+    }
+    m_view.applySkin(kDefaultSkin);
+    m_state.skinNumber = kDefaultSkin;
+}
+
+void MainPresenter::showCalendar() {
+    // Once, at start: a program left running past midnight keeps the start
+    // day's labels.
+    const std::chrono::year_month_day day{
+        std::chrono::floor<std::chrono::days>(m_services.clock.localNow())};
+    const calendar::CalendarLabels labels = calendar::LabelsFor(day);
+    m_view.showCalendar(labels.lunarText, labels.weekdayText);
+}
+
+void MainPresenter::clockTick() {
+    const schedule::ClockTick tick = schedule::ReadClockTick(m_services.clock);
+    m_state.lastClockReading = tick.lastClockReading;
+    m_view.showClock(tick.timeText, tick.uptimeText);
+    m_clock->start(schedule::DelayToNextSecond(m_services.clock.localNow(), kTickSlack));
+}
+
+void MainPresenter::startClicked() {
+    m_schedule.startClicked();
+}
+
+void MainPresenter::cancelClicked() {
+    m_schedule.cancelClicked();
+}
+
+void MainPresenter::saveClicked() {
+    m_settings.save();
+}
+
+void MainPresenter::skinClicked() {
+    // Not saved here; 保存 stores it.
+    m_state.skinNumber = NextSkinNumber(m_state.skinNumber);
+    m_view.applySkin(m_state.skinNumber);
+}
+
+void MainPresenter::executeNowClicked() {
+    m_power.executeNow();
+}
+
+void MainPresenter::clearClicked() {
+    // The hour box's rule turns its "0" into "1" at once.
+    MainForm form = m_view.readForm();
+    form.hour = "0";
+    form.minute = "0";
+    form.second = "0";
+    m_view.applyForm(WithInputRules(form));
+}
+
+void MainPresenter::exitClicked() {
+    m_view.exitProgram(0);
+}
+
+void MainPresenter::closeRequested() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_view.removeTrayIcon();
+    // Closing the window ends the program and whatever it has armed, as the exit
+    // button does, even while a warning window counts down: a program left
+    // running with no window and no tray icon would still carry out an action
+    // the user can no longer see or cancel. Minimising is the way to keep a task
+    // running in the background.
+    m_view.exitProgram(0);
+}
+
+void MainPresenter::windowStateChanged() {
+    if (m_closed) {
+        return;
+    }
+    updateAnimation();
+    if (m_view.isMinimised() && !m_hidePending) {
+        // One turn of the event loop later: some window systems show the window
+        // again right after reporting it minimised, which would undo a hide
+        // done here.
+        m_hidePending = true;
+        m_services.timers.later([this] { hideIfMinimised(); });
+    }
+    m_view.putTrayIcon(trayTip());
+}
+
+void MainPresenter::hideIfMinimised() {
+    m_hidePending = false;
+    // The tray is asked now: without one, a hidden window could never be
+    // brought back, so it stays minimised in the taskbar.
+    if (!m_closed && m_view.isMinimised() && m_view.isShown() && m_view.trayAvailable()) {
+        m_view.hideWindow();
+        updateAnimation();
+    }
+}
+
+void MainPresenter::trayClicked(TrayClick click, bool singleClickToggles) {
+    // A double click toggles. A tray that reports only single clicks (the
+    // StatusNotifier protocol) toggles on those; elsewhere a single click also
+    // precedes every double click and must do nothing.
+    const bool toggle = click == TrayClick::Double || singleClickToggles;
+    if (!toggle || m_closed) {
+        return;
+    }
+    if (m_view.isShown()) {
+        m_view.hideWindow();
+    } else {
+        m_view.showRestored();
+    }
+    updateAnimation();
+}
+
+void MainPresenter::updateAnimation() {
+    // A window that is hidden in the tray or minimised shows nothing, so it
+    // decodes and draws nothing either.
+    m_view.setAnimationRunning(m_started && m_view.isShown() && !m_view.isMinimised());
+}
+
+}  // namespace velmora::presenter

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "presenter/main_view.h"
+#include "presenter/power_presenter.h"
+#include "presenter/program_state.h"
+#include "presenter/schedule_presenter.h"
+#include "presenter/services.h"
+#include "presenter/settings_presenter.h"
+#include "presenter/timers.h"
+
+namespace velmora::presenter {
+
+inline constexpr int kSkinCount = 33;
+inline constexpr int kDefaultSkin = 8;  // the first start's skin, and the warning window's
+
+// SkinNumber after a click of 换肤: 1 from kSkinCount or more, otherwise one
+// more, so a number below 1 read from a hand-edited file climbs to 1 a click at
+// a time.
+int NextSkinNumber(int skinNumber);
+
+// The main window's behaviour: the start-up sequence, the one-second clock, the
+// buttons, the tray icon and the end of the program. Owns the presenters of the
+// settings, the power actions and the schedule, and listens to the view.
+//
+// Start-up, in this order: construct, then start().
+class MainPresenter final : public MainViewListener {
+public:
+    static constexpr std::chrono::milliseconds kTickSlack{5};
+
+    static std::string caption();  // "Velmora 原创By: Quorin"
+    static std::string trayTip();  // "Tarnvel"
+
+    MainPresenter(MainView& view, const Services& services, ProgramState& state,
+                  SchedulePresenter::OpenWarning openWarning);
+    ~MainPresenter() override;
+
+    // The creation sequence: the caption, the skinning library, the settings
+    // (restored with their skin, or the defaults), the re-arm of a recorded
+    // repeating task when settings were found, the lunar date and weekday of
+    // the start day, the clock's first tick at once; then the tray icon, and
+    // the window shown centred.
+    void start();
+
+    // One tick of the clock: the time and uptime labels and LastClockReading,
+    // then the clock is armed for just after the next wall-clock second.
+    void clockTick();
+
+    void startClicked() override;
+    void cancelClicked() override;
+    void saveClicked() override;
+    void skinClicked() override;
+    void executeNowClicked() override;
+    void clearClicked() override;
+    void exitClicked() override;
+    void closeRequested() override;
+    void windowStateChanged() override;
+    void trayClicked(TrayClick click, bool singleClickToggles) override;
+
+    SettingsPresenter& settings() { return m_settings; }
+    PowerPresenter& power() { return m_power; }
+    SchedulePresenter& schedule() { return m_schedule; }
+
+private:
+    void startUpSkin();
+    void showCalendar();
+    void hideIfMinimised();
+    void updateAnimation();
+
+    MainView& m_view;
+    const Services& m_services;
+    ProgramState& m_state;
+    SettingsPresenter m_settings;
+    PowerPresenter m_power;
+    SchedulePresenter m_schedule;
+    std::unique_ptr<Timer> m_clock;
+    bool m_started = false;
+    bool m_hidePending = false;
+    bool m_closed = false;
+};
+
+}  // namespace velmora::presenter

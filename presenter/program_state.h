@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/date_time.h"
+#include "persist/settings.h"
+#include "schedule/schedule_target.h"
+
+namespace velmora::presenter {
+
+// The state that outlives a single handler. One instance, owned by the
+// composition and handed to the presenters; tests make their own.
+struct ProgramState {
+    std::vector<std::string> settingsSlots =
+        std::vector<std::string>(persist::kSettingsSlotCount);  // SettingsSlots, slot 1 first
+    schedule::ScheduleTarget scheduleTarget;                    // ScheduleTarget
+    base::DateTime lastClockReading = 0.0;                      // LastClockReading
+    int skinNumber = 0;                                         // SkinNumber
+    bool settingsFoundAtStart = false;                          // SettingsFoundAtStart
+    std::string programFolder;
+    std::string programFileName;
+};
+
+}  // namespace velmora::presenter

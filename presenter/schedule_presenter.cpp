@@ -1,0 +1,244 @@
+#include "presenter/schedule_presenter.h"
+
+#include <utility>
+
+#include "persist/settings.h"
+#include "platform/autostart.h"
+#include "schedule/arming.h"
+#include "schedule/clock_tick.h"
+#include "schedule/power_action.h"
+
+namespace velmora::presenter {
+
+namespace {
+
+std::string TaskName(schedule::RepeatKind kind) {
+    return kind == schedule::RepeatKind::Weekly ? "每周定时任务" : "每日定时任务";
+}
+
+}  // namespace
+
+std::string SchedulePresenter::missedText() {
+    return "已错过预定时间，本次任务未执行";
+}
+
+std::string SchedulePresenter::noticeTitle() {
+    return "信息提示!";
+}
+
+std::string SchedulePresenter::notKeptText(schedule::RepeatKind kind, bool saved) {
+    return TaskName(kind) + "已启动，但" + (saved ? "无法登记开机启动" : "设置无法写入") +
+           "：本次运行中照常执行，电脑重启后不会恢复";
+}
+
+std::string SchedulePresenter::brokenRecordText(schedule::RepeatKind kind) {
+    return "保存的" + TaskName(kind) + "时间无效，未恢复该任务，请重新设定后启动";
+}
+
+SchedulePresenter::SchedulePresenter(MainView& view, const Services& services,
+                                     ProgramState& state, SettingsPresenter& settings,
+                                     PowerPresenter& power, OpenWarning openWarning)
+    : m_view(view),
+      m_services(services),
+      m_state(state),
+      m_settings(settings),
+      m_power(power),
+      m_openWarning(std::move(openWarning)),
+      m_onceTimer(services.timers.make([this] { onceTick(); })),
+      m_repeatTimer(services.timers.make([this] { repeatTick(); })) {}
+
+SchedulePresenter::~SchedulePresenter() = default;
+
+void SchedulePresenter::startClicked() {
+    const MainForm form = m_view.readForm();
+    schedule::ArmingInput input;
+    input.mode = form.mode;
+    input.dateBoxValue = form.date;
+    input.hourText = form.hour;
+    input.minuteText = form.minute;
+    input.secondText = form.second;
+    input.bootHoursText = form.bootHours;
+    input.bootMinutesText = form.bootMinutes;
+    input.countdownHoursText = form.countdownHours;
+    input.countdownMinutesText = form.countdownMinutes;
+    input.countdownSecondsText = form.countdownSeconds;
+    input.repetitionIndex = form.repetition;
+    input.lastClockReading = m_state.lastClockReading;
+    input.uptimeMs = schedule::UptimeMs(m_services.clock);
+
+    // Every check runs before anything is registered or saved: a refused start
+    // leaves no logon entry and no marker that would arm it after a restart.
+    const schedule::ArmingResult result = schedule::Arm(input);
+    if (result.refusal) {
+        m_view.ask(result.refusal->text, result.refusal->title,
+                   static_cast<BoxStyle>(result.refusal->style));
+        if (result.refusal->focusBootHours) {
+            m_view.focus(FocusTarget::BootHours);
+        }
+        return;
+    }
+    // The joined text stays as it was until the once-watcher's next tick.
+    m_state.scheduleTarget.dateText = result.target.dateText;
+    m_state.scheduleTarget.hourText = result.target.hourText;
+    m_state.scheduleTarget.minuteText = result.target.minuteText;
+    m_state.scheduleTarget.secondText = result.target.secondText;
+    if (!result.repeatTask) {
+        startOnce();
+        return;
+    }
+    // The watcher holds the task armed here; the file and the logon entry only
+    // bring it back after a restart, so when they fail the task still runs now.
+    const persist::SettingsForm saved = m_settings.settingsForm();
+    startRepeat(*result.repeatTask);
+    const bool registered =
+        platform::SetAutostart(m_services.autostart, m_services.programPath, true);
+    const bool written =
+        persist::SaveRepeatingTask(m_services.settingsFile, saved, *result.repeatTask);
+    if (written) {
+        m_settings.load();
+    }
+    if (!written || !registered) {
+        notify(notKeptText(result.repeatTask->kind, written));
+    }
+}
+
+void SchedulePresenter::cancelClicked() {
+    const bool repeating =
+        m_repeatTask.has_value() || persist::RecordedRepeatKind(m_state.settingsSlots).has_value();
+    if (!repeating) {
+        stopOnce();
+        m_power.cancelPending();
+        m_view.ask("电脑所执行操作已被取消!", noticeTitle(), BoxStyle::Information);
+        return;
+    }
+    if (!m_view.ask("是否取消每日定时任务？", noticeTitle(), BoxStyle::OkCancel)) {
+        return;
+    }
+    stopRepeat();
+    stopOnce();
+    m_power.cancelPending();
+    platform::SetAutostart(m_services.autostart, m_services.programPath, false);
+    // The markers go too, in memory and in the file: left set, the next start
+    // would re-arm the task the user has just cancelled.
+    m_state.settingsSlots.resize(
+        std::max(m_state.settingsSlots.size(), std::size_t{persist::kSettingsSlotCount}));
+    m_state.settingsSlots[19] = "0";
+    m_state.settingsSlots[20] = "0";
+    if (!persist::ClearRepeatingTask(m_services.settingsFile)) {
+        notify("定时任务已取消，但设置无法写入：再次打开本程序时该任务可能重新启用");
+    }
+}
+
+void SchedulePresenter::rearmAtStartUp() {
+    const std::vector<std::string>& recorded = m_state.settingsSlots;
+    if (const std::optional<schedule::RepeatTask> task = persist::RecordedRepeatTask(recorded)) {
+        startRepeat(*task);
+        return;
+    }
+    stopRepeat();
+    if (const auto kind = persist::RecordedRepeatKind(recorded)) {
+        // A marker without a readable time: arming it would fire at a moment the
+        // user never chose (an empty hour reads as midnight). Told once the
+        // window and its tray icon are up.
+        m_services.timers.later([this, text = brokenRecordText(*kind)] { notify(text); });
+    }
+}
+
+void SchedulePresenter::startOnce() {
+    m_once.start(m_onceRunning);
+    m_onceRunning = true;
+    if (!m_onceTimer->active()) {
+        armNextTick(*m_onceTimer);
+    }
+}
+
+void SchedulePresenter::stopOnce() {
+    m_onceRunning = false;
+    m_onceTimer->stop();
+}
+
+void SchedulePresenter::startRepeat(const schedule::RepeatTask& task) {
+    m_repeatTask = task;
+    m_repeat.start(m_repeatRunning);
+    m_repeatRunning = true;
+    if (!m_repeatTimer->active()) {
+        armNextTick(*m_repeatTimer);
+    }
+}
+
+void SchedulePresenter::stopRepeat() {
+    m_repeatRunning = false;
+    m_repeatTask.reset();
+    m_repeatTimer->stop();
+}
+
+void SchedulePresenter::armNextTick(Timer& timer) {
+    timer.start(schedule::DelayToNextSecond(m_services.clock.localNow(), kTickSlack));
+}
+
+schedule::WatchInput SchedulePresenter::watchInput(const MainForm& form) const {
+    schedule::WatchInput input;
+    input.now = base::CurrentDateTime(m_services.clock.localNow());
+    input.warn = form.warn;
+    input.leadText = form.lead;
+    return input;
+}
+
+void SchedulePresenter::onceTick() {
+    if (!m_onceRunning) {
+        return;
+    }
+    armNextTick(*m_onceTimer);
+    const MainForm form = m_view.readForm();
+    const schedule::WatchResult result =
+        m_once.tick(m_state.scheduleTarget, form.repetition, watchInput(form));
+    if (result.action == schedule::WatchAction::Fire ||
+        result.action == schedule::WatchAction::Missed) {
+        stopOnce();  // a task that runs once ends either way
+    }
+    carryOut(result.action, form);
+}
+
+void SchedulePresenter::repeatTick() {
+    if (!m_repeatRunning || !m_repeatTask) {
+        return;
+    }
+    armNextTick(*m_repeatTimer);
+    const MainForm form = m_view.readForm();
+    const schedule::WatchResult result = m_repeat.tick(*m_repeatTask, watchInput(form));
+    if (result.action == schedule::WatchAction::Fire) {
+        // A task that runs once and happens to be armed too goes with it; the
+        // repeat watcher keeps running for the next occurrence.
+        stopOnce();
+    }
+    carryOut(result.action, form);
+}
+
+void SchedulePresenter::carryOut(schedule::WatchAction action, const MainForm& form) {
+    switch (action) {
+        case schedule::WatchAction::Fire:
+            // Not interactive, retried while the session manager is busy; every
+            // failure is told in the tray.
+            m_power.fireTimed();
+            break;
+        case schedule::WatchAction::Missed:
+            notify(missedText());
+            break;
+        case schedule::WatchAction::OpenWarning: {
+            const bool named = form.action >= 0 &&
+                               static_cast<std::size_t>(form.action) <
+                                   schedule::kPowerActionTexts.size();
+            m_openWarning(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
+                          form.lead);
+            break;
+        }
+        case schedule::WatchAction::Nothing:
+            break;
+    }
+}
+
+void SchedulePresenter::notify(const std::string& text) {
+    m_view.notify(text, noticeTitle());
+}
+
+}  // namespace velmora::presenter

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "presenter/main_view.h"
+#include "presenter/power_presenter.h"
+#include "presenter/program_state.h"
+#include "presenter/services.h"
+#include "presenter/settings_presenter.h"
+#include "presenter/timers.h"
+#include "schedule/repeat_task.h"
+#include "schedule/watch.h"
+
+namespace velmora::presenter {
+
+// The start and cancel buttons, the two watchers and the re-arm of a saved
+// repeating task. The decisions are schedule::Arm, OnceWatch and RepeatWatch;
+// this class reads the form, runs the watchers' timers and carries out what
+// they decide.
+//
+// Each watcher's timer (the once-watcher for a task that runs once, the
+// repeat-watcher for a daily or weekly one) is re-armed for just after every
+// wall-clock second, so a target fires within milliseconds of its second.
+// Nothing here waits inside a tick: the warning window, the power request and
+// the notices all return at once.
+class SchedulePresenter {
+public:
+    // Opens the warning window for the action's name and the lead as typed,
+    // or brings the open one forward; returns at once.
+    using OpenWarning = std::function<void(const std::string& actionText,
+                                           const std::string& leadText)>;
+
+    // The watchers' timers tick this long after each wall-clock second begins,
+    // so a tick that is a little early still reads the new second.
+    static constexpr std::chrono::milliseconds kTickSlack{5};
+
+    SchedulePresenter(MainView& view, const Services& services, ProgramState& state,
+                      SettingsPresenter& settings, PowerPresenter& power, OpenWarning openWarning);
+    ~SchedulePresenter();
+    SchedulePresenter(const SchedulePresenter&) = delete;
+    SchedulePresenter& operator=(const SchedulePresenter&) = delete;
+
+    // 按钮执行: arming; a refusal shows its box and changes nothing, on disk
+    // neither. On success the matching watcher runs; a daily or weekly task
+    // also gets its logon entry and is saved whole (the form and the task's
+    // record), and is told in the tray when either fails, since it will then
+    // not come back after a restart.
+    void startClicked();
+    // 按钮取消: a repeating task (armed now, or recorded by the markers) after
+    // the question, with its logon entry and markers; otherwise the once task.
+    // Either way a request still waiting for a busy session manager is dropped.
+    void cancelClicked();
+    // The creation-sequence step run when settings were found: the repeat
+    // watcher runs the task the markers and the record describe. A marker with
+    // a record that is not a date and three whole numbers arms nothing and is
+    // told.
+    void rearmAtStartUp();
+
+    // One tick of each watcher, as its timer runs it.
+    void onceTick();
+    void repeatTick();
+
+    bool onceRunning() const { return m_onceRunning; }
+    bool repeatRunning() const { return m_repeatRunning; }
+    const std::optional<schedule::RepeatTask>& repeatTask() const { return m_repeatTask; }
+
+    static std::string missedText();   // "已错过预定时间，本次任务未执行"
+    static std::string noticeTitle();  // "信息提示!"
+    // A repeating task that runs now but will not survive a restart: the
+    // settings could not be written (saved false) or the logon entry could not.
+    static std::string notKeptText(schedule::RepeatKind kind, bool saved);
+    // A recorded repeating task whose time could not be read at start-up.
+    static std::string brokenRecordText(schedule::RepeatKind kind);
+
+private:
+    void startOnce();
+    void stopOnce();
+    void startRepeat(const schedule::RepeatTask& task);
+    void stopRepeat();
+    void armNextTick(Timer& timer);
+    schedule::WatchInput watchInput(const MainForm& form) const;
+    void carryOut(schedule::WatchAction action, const MainForm& form);
+    void notify(const std::string& text);
+
+    MainView& m_view;
+    const Services& m_services;
+    ProgramState& m_state;
+    SettingsPresenter& m_settings;
+    PowerPresenter& m_power;
+    OpenWarning m_openWarning;
+    std::unique_ptr<Timer> m_onceTimer;
+    std::unique_ptr<Timer> m_repeatTimer;
+    schedule::OnceWatch m_once;
+    schedule::RepeatWatch m_repeat;
+    std::optional<schedule::RepeatTask> m_repeatTask;  // what the repeat watcher watches
+    bool m_onceRunning = false;
+    bool m_repeatRunning = false;
+};
+
+}  // namespace velmora::presenter

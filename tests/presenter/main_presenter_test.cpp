@@ -1,0 +1,678 @@
+// The main window's behaviour with a fake view, fake services and timers on
+// virtual time: the start-up sequence, the clock, the buttons, the watchers,
+// the tray and the end of the program. No toolkit, no waiting.
+
+#include "presenter/main_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "persist/profile_file.h"
+#include "platform/fake/fake_autostart.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_power.h"
+#include "presenter/fake/fake_main_view.h"
+#include "presenter/fake/fake_timers.h"
+#include "tests/unit/support/test_support.h"
+
+namespace velmora::presenter {
+namespace {
+
+using namespace std::chrono;
+using platform::FakePower;
+using platform::LocalMillis;
+using platform::PowerRequest;
+using platform::PowerResult;
+using schedule::RepeatKind;
+using schedule::TimingMode;
+
+LocalMillis Local(year_month_day date, milliseconds timeOfDay) {
+    return LocalMillis{local_days{date}.time_since_epoch()} + timeOfDay;
+}
+
+LocalMillis OnMay(unsigned day, milliseconds timeOfDay) {
+    return Local(2024y / May / std::chrono::day{day}, timeOfDay);
+}
+
+// 2024-05-01 10:00:00.250, a Wednesday; the machine has run for an hour.
+const LocalMillis kStart = OnMay(1, 10h + 250ms);
+const char* const kProgram = "/opt/velmora/velmora";
+
+// The boxes as the window is designed, before any settings are restored.
+MainForm DesignedForm() {
+    MainForm form;
+    form.hour = "12";
+    form.minute = "12";
+    form.second = "12";
+    form.repetition = -1;
+    form.action = -1;
+    return form;
+}
+
+class MainPresenterTest : public ::testing::Test {
+protected:
+    // A start of the program: a fresh window and state, the same file, clock and
+    // logon entries.
+    MainPresenter& start() {
+        m_presenter.reset();
+        m_state = std::make_unique<ProgramState>();
+        m_view = FakeMainView{};
+        m_view.form = DesignedForm();
+        m_presenter = std::make_unique<MainPresenter>(
+            m_view, m_services, *m_state,
+            [this](const std::string& action, const std::string& lead) {
+                m_warnings.push_back(action + " " + lead);
+            });
+        m_presenter->start();
+        m_timers.settle();
+        return *m_presenter;
+    }
+    SchedulePresenter& schedule() { return m_presenter->schedule(); }
+
+    void countdown(const char* seconds) {
+        m_view.form.mode = TimingMode::Countdown;
+        m_view.form.countdownSeconds = seconds;
+    }
+    // The clock-time boxes and the repetition: 1 daily, 2 weekly.
+    void clockTime(const char* hour, const char* minute, const char* second, int repetition) {
+        m_view.form.mode = TimingMode::ClockTime;
+        m_view.form.hour = hour;
+        m_view.form.minute = minute;
+        m_view.form.second = second;
+        m_view.form.repetition = repetition;
+    }
+    // Time passes to the moment (its second, 250 ms in), as the event loop would
+    // run the timers on the way.
+    void runUntil(LocalMillis until) {
+        m_timers.advance(duration_cast<milliseconds>(until + 250ms - m_clock.localNow()));
+    }
+    std::string slot(int number) const {
+        return m_file.readValue("配置" + std::to_string(number), "配置");
+    }
+    std::vector<FakePower::Request> timed(PowerRequest request, int count = 1) const {
+        return std::vector<FakePower::Request>(count, {request, false});
+    }
+    // A settings file as an earlier session left it: skin 8, 关机, no warning, the
+    // date box on 2024-05-01, and the repeat record in slots 16 to 21.
+    void writeSettings(const std::vector<std::string>& repeatRecord) {
+        m_file.writeValue("配置1", "配置", "8");
+        m_file.writeValue("配置2", "配置", "1");
+        m_file.writeValue("配置3", "配置", "0");
+        m_file.writeValue("配置4", "配置", "假");
+        m_file.writeValue("配置5", "配置", "30");
+        m_file.writeValue("配置7", "配置", "2024年5月1日");
+        for (std::size_t i = 0; i < repeatRecord.size(); ++i) {
+            m_file.writeValue("配置" + std::to_string(16 + i), "配置", repeatRecord[i]);
+        }
+    }
+
+    velmora::testing::TempDir m_dir;
+    const persist::ProfileFile m_file{m_dir / "delp.ini"};
+    platform::FakeClock m_clock{kStart, 3'600'000};
+    FakeTimers m_timers{m_clock};
+    platform::FakeAutostart m_autostart;
+    FakePower m_power;
+    Services m_services{m_clock, m_file, m_autostart, m_power, kProgram, m_timers};
+    std::vector<std::string> m_warnings;
+    FakeMainView m_view;
+    std::unique_ptr<ProgramState> m_state;
+    std::unique_ptr<MainPresenter> m_presenter;
+};
+
+// ------------------------------------------------------------------ start-up
+
+TEST_F(MainPresenterTest, FirstStartShowsTheDefaults) {
+    start();
+    EXPECT_EQ(m_view.caption, "Velmora 原创By: Quorin");
+    EXPECT_EQ(m_view.skinningStarts, 1);
+    EXPECT_FALSE(m_state->settingsFoundAtStart);
+    EXPECT_EQ(m_view.skins, std::vector<int>{kDefaultSkin});
+    EXPECT_EQ(m_state->skinNumber, kDefaultSkin);
+    EXPECT_EQ(m_view.form.date, base::MakeDateTime(2024, 5, 1, 0, 0, 0));
+    EXPECT_EQ(m_view.form.action, 0);
+    EXPECT_EQ(m_view.form.repetition, 0);
+    EXPECT_EQ(m_view.form.lead, "30");
+    EXPECT_EQ(m_view.form.hour, "12");  // design texts stay
+    // The clock's first tick ran before the window showed.
+    EXPECT_EQ(m_view.timeText, "2024年5月1日10时");
+    EXPECT_EQ(m_view.uptimeText, "1 时 0 分");
+    EXPECT_EQ(m_state->lastClockReading, base::MakeDateTime(2024, 5, 1, 10, 0, 0));
+    EXPECT_EQ(m_view.weekdayText, "星期三");
+    EXPECT_FALSE(m_view.lunarText.empty());
+    EXPECT_TRUE(m_view.centred);
+    EXPECT_EQ(m_view.trayIcon, std::optional<std::string>("Tarnvel"));
+    EXPECT_TRUE(m_view.animationRunning);
+    EXPECT_TRUE(m_view.notices.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_file.path()));  // nothing written at start
+}
+
+TEST_F(MainPresenterTest, SavedSettingsComeBackThroughTheBoxRules) {
+    start();
+    m_view.form.action = 3;
+    m_view.form.warn = true;
+    m_view.form.lead = "10";
+    m_view.form.hour = "0";     // a hand-edited file's hour: the box shows 1
+    m_view.form.minute = "75";  // and 0 for a minute above 59
+    m_presenter->skinClicked();  // 9
+    m_presenter->saveClicked();
+    start();
+    EXPECT_TRUE(m_state->settingsFoundAtStart);
+    EXPECT_EQ(m_view.skins, std::vector<int>{9});
+    EXPECT_EQ(m_view.form.action, 3);
+    EXPECT_TRUE(m_view.form.warn);
+    EXPECT_EQ(m_view.form.lead, "10");
+    EXPECT_EQ(m_view.form.hour, "1");
+    EXPECT_EQ(m_view.form.minute, "0");
+}
+
+// ----------------------------------------------------------------- the clock
+
+TEST_F(MainPresenterTest, ClockTicksJustAfterEachWallSecond) {
+    start();
+    m_timers.advance(750ms);  // 10:00:01.000: not yet
+    EXPECT_EQ(m_view.timeText, "2024年5月1日10时");
+    m_timers.advance(5ms);  // the tick lands 5 ms into the second
+    EXPECT_EQ(m_view.timeText, "2024年5月1日10时0分1秒");
+    m_timers.advance(60s);
+    EXPECT_EQ(m_view.timeText, "2024年5月1日10时1分1秒");
+    EXPECT_EQ(m_view.uptimeText, "1 时 1 分");
+    EXPECT_EQ(m_state->lastClockReading, base::MakeDateTime(2024, 5, 1, 10, 1, 1));
+}
+
+// --------------------------------------------------------------- the buttons
+
+TEST_F(MainPresenterTest, ClearSkinExitAndClose) {
+    start();
+    m_view.form.minute = "30";
+    m_presenter->clearClicked();
+    EXPECT_EQ((std::vector<std::string>{m_view.form.hour, m_view.form.minute, m_view.form.second}),
+              (std::vector<std::string>{"1", "0", "0"}));
+
+    m_state->skinNumber = 33;
+    m_presenter->skinClicked();
+    m_presenter->skinClicked();
+    EXPECT_EQ(m_view.skins, (std::vector<int>{kDefaultSkin, 1, 2}));
+    EXPECT_EQ(NextSkinNumber(-5), -4);  // a hand-edited number climbs a click at a time
+
+    m_presenter->exitClicked();
+    EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+    m_presenter->closeRequested();
+    m_presenter->closeRequested();  // once only
+    EXPECT_EQ(m_view.exitCodes, (std::vector<int>{0, 0}));
+    EXPECT_FALSE(m_view.trayIcon.has_value());
+    // A move of the closed window does not bring the tray icon back.
+    m_presenter->windowStateChanged();
+    EXPECT_FALSE(m_view.trayIcon.has_value());
+}
+
+TEST_F(MainPresenterTest, ClosingWhileAWarningCountsEndsTheTask) {
+    start();
+    countdown("10");
+    m_view.form.warn = true;
+    m_view.form.lead = "5";
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 5s));
+    ASSERT_EQ(m_warnings, std::vector<std::string>{"关机 5"});
+    m_presenter->closeRequested();
+    EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+}
+
+// ---------------------------------------------------------------- the tray
+
+TEST_F(MainPresenterTest, MinimisingHidesIntoTheTrayOnlyWhereATrayShows) {
+    const struct {
+        const char* name;
+        bool tray;
+        bool hidden;
+    } kCases[] = {{"a tray", true, true}, {"no tray: stays minimised", false, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        m_view.tray = c.tray;
+        m_view.minimised = true;
+        m_presenter->windowStateChanged();
+        EXPECT_TRUE(m_view.shown);  // one turn of the event loop later
+        EXPECT_FALSE(m_view.animationRunning);
+        m_timers.settle();
+        EXPECT_EQ(!m_view.shown, c.hidden);
+    }
+}
+
+TEST_F(MainPresenterTest, TrayClicksToggleTheWindow) {
+    const struct {
+        const char* name;
+        TrayClick click;
+        bool singleClickToggles;
+        bool toggles;
+    } kCases[] = {
+        {"double click", TrayClick::Double, false, true},
+        {"single click before a double click", TrayClick::Single, false, false},
+        {"single click of a StatusNotifier tray", TrayClick::Single, true, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        m_presenter->trayClicked(c.click, c.singleClickToggles);
+        EXPECT_EQ(m_view.shown, !c.toggles);
+        EXPECT_EQ(m_view.animationRunning, !c.toggles);
+        m_presenter->trayClicked(c.click, c.singleClickToggles);
+        EXPECT_TRUE(m_view.shown);
+        EXPECT_TRUE(m_view.animationRunning);
+    }
+}
+
+// ------------------------------------------------------- the once-watcher
+
+TEST_F(MainPresenterTest, CountdownFiresOnceAtItsSecond) {
+    start();
+    countdown("3");
+    m_presenter->startClicked();
+    EXPECT_TRUE(m_view.boxes.empty());
+    EXPECT_TRUE(schedule().onceRunning());
+    runUntil(OnMay(1, 10h + 2s));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(1, 10h + 3s));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    // The request left within a few milliseconds of its second.
+    EXPECT_FALSE(schedule().onceRunning());
+    runUntil(OnMay(1, 10h + 10s));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    // The joined target text, which the settings file keeps, was refreshed.
+    EXPECT_EQ(m_state->scheduleTarget.joinedText, "2024年5月1日1003");
+}
+
+TEST_F(MainPresenterTest, TheRequestLeavesAtTheStartOfItsSecond) {
+    start();
+    countdown("2");
+    m_presenter->startClicked();
+    m_timers.advance(1749ms);  // 10:00:01.999
+    m_timers.advance(1ms);
+    EXPECT_TRUE(m_power.requests().empty());
+    m_timers.advance(5ms);  // 10:00:02.005
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+}
+
+TEST_F(MainPresenterTest, RefusalsShowTheirBoxAndArmNothing) {
+    const struct {
+        const char* name;
+        TimingMode mode;
+        std::string MainForm::*box;
+        const char* text;
+        FakeMainView::Box expected;
+        std::vector<FocusTarget> focus;
+    } kCases[] = {
+        {"no mode", TimingMode::None, &MainForm::hour, "12",
+         {"还未设定任何关机方式！请选择后再尝试！", "提示框", BoxStyle::Exclamation}, {}},
+        {"countdown of nothing", TimingMode::Countdown, &MainForm::countdownSeconds, "",
+         {"倒计时时间必须大于0", "错误提示！", BoxStyle::Exclamation}, {}},
+        {"after boot before the machine started", TimingMode::AfterBoot, &MainForm::bootHours,
+         "0", {"开机后小时不得小于启动时间", "错误提示", BoxStyle::Exclamation},
+         {FocusTarget::BootHours}},
+        {"clock time earlier today", TimingMode::ClockTime, &MainForm::hour, "9",
+         {"时间不能小于当前时间", "错误提示！", BoxStyle::Exclamation}, {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        m_view.form.mode = c.mode;
+        m_view.form.*c.box = c.text;
+        m_presenter->startClicked();
+        EXPECT_EQ(m_view.boxes, std::vector<FakeMainView::Box>{c.expected});
+        EXPECT_EQ(m_view.focused, c.focus);
+        EXPECT_FALSE(schedule().onceRunning());
+        EXPECT_FALSE(schedule().repeatRunning());
+        EXPECT_TRUE(m_state->scheduleTarget.dateText.empty());
+    }
+}
+
+TEST_F(MainPresenterTest, WarningOpensBeforeTheAction) {
+    start();
+    countdown("5");
+    m_view.form.action = 1;
+    m_view.form.warn = true;
+    m_view.form.lead = "2";
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 2s));
+    EXPECT_TRUE(m_warnings.empty());
+    runUntil(OnMay(1, 10h + 3s));  // two seconds before the target
+    EXPECT_EQ(m_warnings, std::vector<std::string>{"重启 2"});
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(1, 10h + 5s));  // the action follows at its own second
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::Reboot));
+    EXPECT_EQ(m_warnings.size(), 1u);
+}
+
+TEST_F(MainPresenterTest, MissedTargetIsToldNotFired) {
+    start();
+    countdown("10");
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 2s));
+    m_clock.setLocal(m_clock.localNow() + 2h);  // the machine slept through it
+    m_timers.advance(1s);
+    EXPECT_TRUE(m_power.requests().empty());
+    EXPECT_FALSE(schedule().onceRunning());
+    EXPECT_EQ(m_view.notices, std::vector<std::string>{SchedulePresenter::missedText()});
+}
+
+TEST_F(MainPresenterTest, CancelWithNothingRepeatingSaysSo) {
+    start();
+    countdown("30");
+    m_presenter->startClicked();
+    m_presenter->cancelClicked();
+    EXPECT_EQ(m_view.boxes, (std::vector<FakeMainView::Box>{
+                                {"电脑所执行操作已被取消!", "信息提示!", BoxStyle::Information}}));
+    EXPECT_FALSE(schedule().onceRunning());
+    runUntil(OnMay(1, 10h + 40s));
+    EXPECT_TRUE(m_power.requests().empty());
+}
+
+// ---------------------------------------------------------- power requests
+
+TEST_F(MainPresenterTest, TimedRequestsThatFailAreTold) {
+    const struct {
+        const char* name;
+        int action;
+        std::vector<PowerResult> answers;
+        std::vector<PowerRequest> requests;
+        std::vector<std::string> notices;
+    } kCases[] = {
+        {"refused", 0, {PowerResult::Refused}, {PowerRequest::PowerOff},
+         {PowerPresenter::refusedText()}},
+        {"no display-off here", 4, {PowerResult::Unsupported}, {PowerRequest::DisplayOff},
+         {PowerPresenter::displayOffUnsupportedText()}},
+        {"busy, then taken on the second retry", 1,
+         {PowerResult::Busy, PowerResult::Busy, PowerResult::Taken},
+         {PowerRequest::Reboot, PowerRequest::Reboot, PowerRequest::Reboot},
+         {PowerPresenter::retryingText()}},
+        {"busy, then refused", 0, {PowerResult::Busy, PowerResult::Refused},
+         {PowerRequest::PowerOff, PowerRequest::PowerOff},
+         {PowerPresenter::retryingText(), PowerPresenter::refusedText()}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_power = FakePower{};
+        for (PowerResult answer : c.answers) {
+            m_power.script({answer});
+        }
+        start();
+        countdown("1");
+        m_view.form.action = c.action;
+        m_presenter->startClicked();
+        m_timers.advance(2min);
+        std::vector<FakePower::Request> expected;
+        for (PowerRequest request : c.requests) {
+            expected.push_back({request, false});
+        }
+        EXPECT_EQ(m_power.requests(), expected);
+        EXPECT_EQ(m_view.notices, c.notices);
+        EXPECT_EQ(m_presenter->power().pending(), 0);
+    }
+}
+
+TEST_F(MainPresenterTest, ABusySessionManagerIsAskedForAMinuteThenBypassed) {
+    start();
+    m_power.setAnswer(PowerResult::Busy);
+    countdown("1");
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 1s));
+    ASSERT_EQ(m_power.requests().size(), 1u);
+    m_power.script({PowerResult::Busy, PowerResult::Busy, PowerResult::Busy, PowerResult::Busy,
+                    PowerResult::Busy, PowerResult::Busy, PowerResult::Busy, PowerResult::Busy,
+                    PowerResult::Busy, PowerResult::Busy, PowerResult::Busy, PowerResult::Busy,
+                    PowerResult::Taken});
+    m_timers.advance(59s);
+    EXPECT_EQ(m_power.requests().size(), 12u);  // one each 5 s
+    m_timers.advance(1s);
+    EXPECT_EQ(m_power.requests().size(), 14u);
+    EXPECT_EQ(m_power.requests().back(), (FakePower::Request{PowerRequest::ForcedPowerOff, false}));
+    EXPECT_EQ(m_view.notices,
+              (std::vector<std::string>{PowerPresenter::retryingText(),
+                                        PowerPresenter::bypassedText()}));
+}
+
+TEST_F(MainPresenterTest, CancelDropsARequestWaitingForABusySessionManager) {
+    for (const int repetition : {0, 1}) {
+        SCOPED_TRACE(repetition);
+        m_power = FakePower{};
+        m_power.setAnswer(PowerResult::Busy);
+        start();
+        clockTime("10", "1", "0", repetition);
+        m_presenter->startClicked();
+        ASSERT_TRUE(m_view.boxes.empty()) << m_view.boxes.front().text;
+        runUntil(OnMay(1, 10h + 1min));
+        ASSERT_EQ(m_power.requests().size(), 1u);
+        m_presenter->cancelClicked();
+        m_timers.advance(2min);
+        EXPECT_EQ(m_power.requests().size(), 1u);
+        EXPECT_EQ(m_presenter->power().pending(), 0);
+        m_clock.setLocal(kStart);
+    }
+}
+
+TEST_F(MainPresenterTest, ExecuteNowTellsWhatCannotBeDoneNow) {
+    const struct {
+        const char* name;
+        int action;
+        PowerResult answer;
+        std::vector<FakeMainView::Box> boxes;
+        std::vector<FocusTarget> focus;
+    } kCases[] = {
+        {"taken", 1, PowerResult::Taken, {}, {}},
+        {"refused stays silent", 0, PowerResult::Refused, {}, {}},
+        {"busy", 0, PowerResult::Busy,
+         {{PowerPresenter::busyText(), "警告框！", BoxStyle::Exclamation}}, {}},
+        {"no display-off", 4, PowerResult::Unsupported,
+         {{PowerPresenter::displayOffUnsupportedText(), "警告框！", BoxStyle::Exclamation}}, {}},
+        {"no action selected", -1, PowerResult::Taken,
+         {{"请选择电脑执行方式！", "警告框！", BoxStyle::Exclamation}}, {FocusTarget::ActionBox}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_power = FakePower{};
+        m_power.setAnswer(c.answer);
+        start();
+        m_view.form.action = c.action;
+        m_presenter->executeNowClicked();
+        m_timers.settle();
+        EXPECT_EQ(m_view.boxes, c.boxes);
+        EXPECT_EQ(m_view.focused, c.focus);
+        EXPECT_EQ(m_power.requests().size(), c.action < 0 ? 0u : 1u);
+        if (!m_power.requests().empty()) {
+            EXPECT_TRUE(m_power.requests().front().interactive);
+        }
+    }
+}
+
+// ------------------------------------------------------- repeating tasks
+
+TEST_F(MainPresenterTest, DailyTaskSurvivesARestart) {
+    start();
+    clockTime("10", "1", "0", 1);
+    m_presenter->startClicked();
+    ASSERT_TRUE(m_view.boxes.empty()) << m_view.boxes.front().text;
+    EXPECT_TRUE(m_autostart.exists(kProgram));
+    EXPECT_EQ(slot(20), "1");
+    EXPECT_EQ(slot(21), "0");
+    EXPECT_TRUE(schedule().repeatRunning());
+
+    start();  // the program ends before the time and starts again at logon
+    EXPECT_TRUE(m_state->settingsFoundAtStart);
+    EXPECT_EQ(m_view.form.repetition, 1);
+    EXPECT_TRUE(schedule().repeatRunning());
+    runUntil(OnMay(1, 10h + 59s));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(1, 10h + 1min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    runUntil(OnMay(2, 10h + 1min));  // tomorrow again
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff, 2));
+}
+
+TEST_F(MainPresenterTest, CancelledDailyTaskStaysCancelledAfterARestart) {
+    start();
+    clockTime("22", "0", "0", 1);
+    m_presenter->startClicked();
+    m_view.answers = {true};
+    m_presenter->cancelClicked();
+    EXPECT_EQ(m_view.boxes, (std::vector<FakeMainView::Box>{
+                                {"是否取消每日定时任务？", "信息提示!", BoxStyle::OkCancel}}));
+    EXPECT_FALSE(schedule().repeatRunning());
+    EXPECT_TRUE(m_autostart.entries().empty());
+    EXPECT_EQ(slot(20), "0");
+    EXPECT_EQ(slot(21), "0");
+
+    start();
+    EXPECT_FALSE(schedule().repeatRunning());
+    runUntil(OnMay(1, 22h + 5s));
+    EXPECT_TRUE(m_power.requests().empty());
+}
+
+TEST_F(MainPresenterTest, AnsweringCancelToTheQuestionKeepsTheTask) {
+    start();
+    clockTime("22", "0", "0", 2);
+    m_presenter->startClicked();
+    m_view.answers = {false};
+    m_presenter->cancelClicked();
+    EXPECT_EQ(m_view.boxes.size(), 1u);
+    EXPECT_TRUE(schedule().repeatRunning());
+    EXPECT_EQ(m_autostart.entries().size(), 1u);
+    EXPECT_EQ(slot(21), "2");
+}
+
+// A daily task fires at the time it was started with when its save fails,
+// whether the file held nothing (an empty record reads as midnight) or an
+// older record.
+TEST_F(MainPresenterTest, RepeatingTaskFiresAtItsArmedTimeWhenTheSaveFails) {
+    for (const bool earlierRecord : {false, true}) {
+        SCOPED_TRACE(earlierRecord);
+        std::filesystem::remove_all(m_file.path());
+        m_power = FakePower{};
+        m_clock.setLocal(kStart);
+        if (earlierRecord) {
+            writeSettings({"2024年4月30日", "9", "0", "0", "1", "0"});
+        }
+        start();
+        std::filesystem::remove(m_file.path());
+        std::filesystem::create_directory(m_file.path());  // no save can succeed now
+
+        clockTime("10", "1", "0", 1);
+        m_presenter->startClicked();
+        ASSERT_TRUE(m_view.boxes.empty());
+        EXPECT_EQ(m_view.notices, std::vector<std::string>{SchedulePresenter::notKeptText(
+                                      RepeatKind::Daily, /*saved=*/false)});
+        runUntil(OnMay(1, 10h + 59s));
+        EXPECT_TRUE(m_power.requests().empty());
+        runUntil(OnMay(2, 10h + 59s));  // neither midnight nor 09:00
+        EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+        runUntil(OnMay(2, 10h + 1min));
+        EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff, 2));
+        std::filesystem::remove_all(m_file.path());
+    }
+}
+
+TEST_F(MainPresenterTest, RecordWithoutATimeIsNotRearmed) {
+    const struct {
+        const char* name;
+        std::vector<std::string> record;
+        RepeatKind kind;
+    } kCases[] = {
+        {"empty time", {"2024年4月30日", "", "", "", "1", "0"}, RepeatKind::Daily},
+        {"empty minute", {"2024年4月30日", "22", "", "0", "1", "0"}, RepeatKind::Daily},
+        {"letters", {"2024年4月30日", "abc", "0", "0", "1", "0"}, RepeatKind::Daily},
+        {"weekly without a date", {"", "22", "0", "0", "0", "2"}, RepeatKind::Weekly},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        m_clock.setLocal(kStart);
+        writeSettings(c.record);
+        start();
+        EXPECT_FALSE(schedule().repeatRunning());
+        EXPECT_EQ(m_view.notices,
+                  std::vector<std::string>{SchedulePresenter::brokenRecordText(c.kind)});
+        runUntil(OnMay(2, 0h + 5s));  // midnight passes without an action
+        EXPECT_TRUE(m_power.requests().empty());
+        EXPECT_EQ(slot(20), c.record[4]);  // left for the user to cancel
+    }
+}
+
+TEST_F(MainPresenterTest, RestartedTaskRunsTheActionAndWarningItWasStartedWith) {
+    writeSettings({"0", "0", "0", "0", "0", "0"});  // 关机 without a warning
+    start();
+    ASSERT_TRUE(m_state->settingsFoundAtStart);
+    clockTime("10", "1", "0", 1);
+    m_view.form.action = 4;  // 关闭显示器
+    m_view.form.warn = true;
+    m_view.form.lead = "10";
+    m_presenter->startClicked();
+    ASSERT_TRUE(m_view.boxes.empty());
+
+    start();  // the next logon
+    EXPECT_EQ(m_view.form.action, 4);
+    EXPECT_TRUE(m_view.form.warn);
+    runUntil(OnMay(1, 10h + 50s));
+    EXPECT_EQ(m_warnings, std::vector<std::string>{"关闭显示器 10"});
+    runUntil(OnMay(1, 10h + 1min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::DisplayOff));
+}
+
+TEST_F(MainPresenterTest, SaveNeitherArmsNorCancelsARepeatingTask) {
+    start();
+    clockTime("10", "1", "0", 1);
+    m_presenter->saveClicked();
+    EXPECT_FALSE(schedule().repeatRunning());
+    start();
+    EXPECT_FALSE(schedule().repeatRunning());
+    EXPECT_TRUE(m_autostart.entries().empty());
+
+    clockTime("10", "1", "0", 1);
+    m_presenter->startClicked();
+    clockTime("23", "0", "0", 0);
+    m_presenter->saveClicked();
+    EXPECT_EQ(slot(8), "23");
+    start();
+    EXPECT_TRUE(schedule().repeatRunning());
+    runUntil(OnMay(1, 10h + 1min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+}
+
+TEST_F(MainPresenterTest, RefusedRepeatingStartsLeaveNothingOnDisk) {
+    const struct {
+        const char* name;
+        TimingMode mode;
+        base::DateTime date;
+        int repetition;
+        FakeMainView::Box expected;
+    } kCases[] = {
+        {"daily countdown", TimingMode::Countdown, base::MakeDateTime(2024, 5, 1, 0, 0, 0), 1,
+         {"每日或每周执行只能用于定时关机", "警告框！", BoxStyle::Exclamation}},
+        {"weekly after boot", TimingMode::AfterBoot, base::MakeDateTime(2024, 5, 1, 0, 0, 0), 2,
+         {"每日或每周执行只能用于定时关机", "警告框！", BoxStyle::Exclamation}},
+        {"daily on a past date", TimingMode::ClockTime, base::MakeDateTime(2024, 4, 30, 0, 0, 0),
+         1, {"日期不能小于当前日期", "错误提示！", BoxStyle::Exclamation}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        m_view.form.mode = c.mode;
+        m_view.form.date = c.date;
+        m_view.form.hour = "22";
+        m_view.form.countdownMinutes = "10";
+        m_view.form.bootHours = "3";
+        m_view.form.repetition = c.repetition;
+        m_presenter->startClicked();
+        EXPECT_EQ(m_view.boxes, std::vector<FakeMainView::Box>{c.expected});
+        EXPECT_FALSE(schedule().repeatRunning());
+        EXPECT_FALSE(schedule().onceRunning());
+        EXPECT_TRUE(m_autostart.entries().empty());
+        EXPECT_FALSE(std::filesystem::exists(m_file.path()));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::presenter
