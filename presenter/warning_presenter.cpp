@@ -1,0 +1,93 @@
+#include "presenter/warning_presenter.h"
+
+#include <chrono>
+#include <utility>
+
+namespace velmora::presenter {
+
+std::string WarningFirstLine(const std::string& actionText) {
+    return "距离 " + actionText + " 还有";
+}
+
+WarningPresenter::WarningPresenter(WarningViewFactory& views, Timers& timers)
+    : m_views(views), m_timer(timers.make([this] { advance(); })) {
+}
+
+WarningPresenter::~WarningPresenter() {
+    if (m_view != nullptr) {
+        std::exchange(m_view, nullptr)->closeWindow();
+    }
+}
+
+void WarningPresenter::open(const std::string& actionText, const std::string& leadText) {
+    if (m_view != nullptr) {
+        m_view->bringForward();
+        return;
+    }
+    WarningView& view = m_views.makeView(*this);
+    m_view = &view;
+    // The window's size as the window system reports it, not the design's: the
+    // slide-in is counted from it.
+    const ViewSize size = view.outerSize();
+    m_countdown.emplace(leadText, size.height);
+    view.setFirstLine(WarningFirstLine(actionText));
+    // The lead shows as typed while the window slides in; the rounds then write
+    // plain numbers.
+    view.setSecondsText(leadText);
+    // Placed before it is shown, so it never flashes up anywhere else.
+    const ViewSize screen = view.screenSize();
+    const schedule::WarningPlace place =
+        schedule::PlaceWarningWindow(screen.width, screen.height, size.width);
+    view.place(place.left, place.top);
+    view.showWindow();
+    advance();
+}
+
+void WarningPresenter::advance() {
+    if (m_view == nullptr) {
+        return;
+    }
+    // The top is read back each time: a step moves on from wherever the window
+    // stands, also where the desktop placed it itself.
+    apply(m_countdown->next(m_view->top()));
+}
+
+void WarningPresenter::apply(const schedule::WarningStep& step) {
+    if (step.end) {
+        m_timer->stop();
+        m_countdown.reset();
+        std::exchange(m_view, nullptr)->closeWindow();
+        return;
+    }
+    if (step.top) {
+        m_view->moveTop(*step.top);
+    }
+    if (step.alpha) {
+        m_view->setAlpha(*step.alpha);
+    }
+    if (step.secondsText) {
+        m_view->setSecondsText(*step.secondsText);
+    }
+    // Re-arming drops a wait in progress: after a click, the slide-out's step
+    // is what comes next.
+    m_timer->start(std::chrono::milliseconds{step.waitMs});
+}
+
+void WarningPresenter::closeClicked() {
+    if (m_view == nullptr) {
+        return;
+    }
+    const auto step = m_countdown->closeClicked(m_view->top(), m_view->outerSize().height);
+    if (step) {
+        apply(*step);
+    }
+}
+
+void WarningPresenter::closedBySystem() {
+    // The count stops here and nothing else happens; the view has gone by itself.
+    m_timer->stop();
+    m_countdown.reset();
+    m_view = nullptr;
+}
+
+}  // namespace velmora::presenter

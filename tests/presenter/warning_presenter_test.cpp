@@ -1,0 +1,405 @@
+// The warning window's life as the presenter runs it: on fake views that record
+// every call with the virtual moment it came at, and on fake timers, so a whole
+// life of half a minute runs at once. What is asserted is what the user would
+// see and when: where the window goes, how opaque it is, what it counts, when it
+// goes, and that only one is ever open.
+
+#include "presenter/warning_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "presenter/fake/fake_timers.h"
+
+namespace velmora::presenter {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr ViewSize kScreen{1920, 1080};
+constexpr ViewSize kDesign{239, 85};
+constexpr int kRestTop = 956;  // 31 steps of 4 px above the screen's bottom edge
+
+// A window that shows nothing: it keeps its top edge, as the presenter reads it
+// back, and logs each call as "<ms> <call>", the virtual moment first.
+class FakeView final : public WarningView {
+public:
+    FakeView(WarningViewListener& listener, const FakeTimers& timers, ViewSize screen,
+             ViewSize size)
+        : m_listener(listener), m_timers(timers), m_screen(screen), m_size(size) {}
+
+    ViewSize screenSize() const override { return m_screen; }
+    ViewSize outerSize() const override { return m_size; }
+    int top() const override { return m_top; }
+    void place(int left, int top) override {
+        m_top = top;
+        record("place " + std::to_string(left) + "," + std::to_string(top));
+    }
+    void moveTop(int top) override {
+        m_top = top;
+        record("top " + std::to_string(top));
+    }
+    void setAlpha(int alpha) override { record("alpha " + std::to_string(alpha)); }
+    void setFirstLine(const std::string& text) override { record("first " + text); }
+    void setSecondsText(const std::string& text) override { record("seconds " + text); }
+    void showWindow() override { record("show"); }
+    void bringForward() override { record("forward"); }
+    void closeWindow() override {
+        record("close");
+        m_closed = true;
+    }
+
+    // What the window reports, as its toolkit would.
+    void clickClose() {
+        ASSERT_FALSE(m_closed) << "a closed window has no button to click";
+        m_listener.closeClicked();
+    }
+    void closeBySystem() {
+        ASSERT_FALSE(m_closed);
+        m_closed = true;
+        m_listener.closedBySystem();
+    }
+    // The desktop moving the window itself, as a compositor that places its
+    // windows where it likes does.
+    void movedBySystem(int top) { m_top = top; }
+
+    const std::vector<std::string>& calls() const { return m_calls; }
+    bool closed() const { return m_closed; }
+
+private:
+    void record(const std::string& call) {
+        ASSERT_FALSE(m_closed) << "called after it closed: " << call;
+        m_calls.push_back(std::to_string(m_timers.now().count()) + " " + call);
+    }
+
+    WarningViewListener& m_listener;
+    const FakeTimers& m_timers;
+    ViewSize m_screen;
+    ViewSize m_size;
+    int m_top = 0;
+    bool m_closed = false;
+    std::vector<std::string> m_calls;
+};
+
+// Makes FakeViews and keeps every one, closed ones too, for the test to read.
+class FakeViews final : public WarningViewFactory {
+public:
+    explicit FakeViews(const FakeTimers& timers) : m_timers(timers) {}
+
+    WarningView& makeView(WarningViewListener& listener) override {
+        made.push_back(std::make_unique<FakeView>(listener, m_timers, screen, size));
+        return *made.back();
+    }
+
+    ViewSize screen = kScreen;
+    ViewSize size = kDesign;
+    std::vector<std::unique_ptr<FakeView>> made;
+
+private:
+    const FakeTimers& m_timers;
+};
+
+// The calls of a window's life that come at `ms`, or after it.
+std::vector<std::string> From(const FakeView& view, long long ms) {
+    std::vector<std::string> later;
+    for (const std::string& call : view.calls()) {
+        if (std::stoll(call) >= ms) {
+            later.push_back(call);
+        }
+    }
+    return later;
+}
+
+std::string At(long long ms, const std::string& call) {
+    return std::to_string(ms) + " " + call;
+}
+
+// What open() shows before the first step: texts, place, then the window.
+std::vector<std::string> Opening(const std::string& firstLine, const std::string& lead) {
+    return {At(0, "first " + firstLine), At(0, "seconds " + lead), At(0, "place 1681,1080"),
+            At(0, "show")};
+}
+
+// Slide-in steps `from` to `to` (1-based), the first at `startMs` and one every
+// 50 ms, from the top edge `top` the window stood at before step `from`.
+void AddSlideIn(std::vector<std::string>& calls, int from, int to, long long startMs, int top) {
+    for (int i = from; i <= to; ++i) {
+        const long long ms = startMs + 50LL * (i - from);
+        top -= 4;
+        calls.push_back(At(ms, "top " + std::to_string(top)));
+        calls.push_back(At(ms, "alpha " + std::to_string(160 + 3 * i)));
+    }
+}
+
+// The 85 steps of a slide-out of the design's height, the first at `startMs`:
+// 4 px down a step, the alpha 255 - 6 i until it would go below 0, then 255.
+void AddSlideOut(std::vector<std::string>& calls, long long startMs, int top) {
+    for (int i = 1; i <= kDesign.height; ++i) {
+        const long long ms = startMs + 50LL * (i - 1);
+        calls.push_back(At(ms, "top " + std::to_string(top + 4 * i)));
+        calls.push_back(At(ms, "alpha " + std::to_string(i <= 42 ? 255 - 6 * i : 255)));
+    }
+}
+
+// A presenter with its fake views and timers; virtual time starts at 0.
+struct Scene {
+    platform::FakeClock clock;
+    FakeTimers timers{clock};
+    FakeViews views{timers};
+    std::unique_ptr<WarningPresenter> presenter = std::make_unique<WarningPresenter>(views, timers);
+
+    FakeView& view(std::size_t index = 0) { return *views.made.at(index); }
+    // Moves virtual time on to `ms` since the start.
+    void runTo(long long ms) { timers.advance(std::chrono::milliseconds{ms} - timers.now()); }
+};
+
+struct WarningPresenterTest : ::testing::Test, Scene {};
+
+TEST(WarningFirstLine, PutsTheActionBetweenItsWords) {
+    const struct {
+        const char* action;
+        const char* line;
+    } kCases[] = {
+        {"关机", "距离 关机 还有"},
+        {"关闭显示器", "距离 关闭显示器 还有"},
+        {"", "距离  还有"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(WarningFirstLine(c.action), c.line) << c.action;
+    }
+}
+
+TEST_F(WarningPresenterTest, OpenShowsTheFirstStepAndReturnsWithTheRestOnTheTimer) {
+    EXPECT_FALSE(presenter->isOpen());
+    EXPECT_EQ(timers.armed(), 0);  // nothing runs before a window opens
+
+    presenter->open("关机", "30");
+    ASSERT_EQ(views.made.size(), 1u);
+    std::vector<std::string> expected = Opening("距离 关机 还有", "30");
+    AddSlideIn(expected, 1, 1, 0, kScreen.height);
+    EXPECT_EQ(view().calls(), expected);
+    EXPECT_TRUE(presenter->isOpen());
+    EXPECT_EQ(timers.armed(), 1);
+    EXPECT_EQ(timers.now(), 0ms);  // nothing waited
+}
+
+TEST_F(WarningPresenterTest, AWholeLifeSlidesInCountsDownAndCloses) {
+    presenter->open("关机", "30");
+    runTo(60'000);
+
+    std::vector<std::string> expected = Opening("距离 关机 还有", "30");
+    AddSlideIn(expected, 1, 31, 0, kScreen.height);
+    for (int n = 29; n >= 0; --n) {
+        expected.push_back(At(1550 + 1000LL * (29 - n), "seconds " + std::to_string(n)));
+    }
+    expected.push_back(At(31'550, "close"));
+    EXPECT_EQ(view().calls(), expected);
+
+    // The moments that matter, spelled out: at rest 124 px up and 253 opaque
+    // after 1.5 s, 29 at 1.55 s, 0 at 30.55 s, gone at 31.55 s.
+    EXPECT_EQ(view().calls()[4 + 2 * 30], "1500 top 956");
+    EXPECT_EQ(view().calls()[4 + 2 * 30 + 1], "1500 alpha 253");
+    EXPECT_EQ(view().calls()[4 + 62], "1550 seconds 29");
+    EXPECT_EQ(view().calls().back(), "31550 close");
+    EXPECT_EQ(view().top(), kRestTop);
+    EXPECT_FALSE(presenter->isOpen());
+    EXPECT_EQ(timers.armed(), 0);
+}
+
+TEST_F(WarningPresenterTest, CountsTheRoundsTheLeadGivesOnTheLabelItShows) {
+    const struct {
+        const char* lead;
+        std::vector<std::string> labels;  // after the slide-in, a second apart
+    } kCases[] = {
+        {"2.5", {"1.5", "0.5"}},
+        {"３０",
+         {"29", "28", "27", "26", "25", "24", "23", "22", "21", "20", "19", "18", "17", "16", "15",
+          "14", "13", "12", "11", "10", "9",  "8",  "7",  "6",  "5",  "4",  "3",  "2",  "1",  "0"}},
+        {"1", {"0"}},
+        {"0", {}},
+        {"", {}},
+        {"abc", {}},
+        {"-5", {}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string("lead \"") + c.lead + "\"");
+        Scene scene;
+        scene.presenter->open("关机", c.lead);
+        scene.runTo(60'000);
+
+        ASSERT_EQ(scene.views.made.size(), 1u);
+        // The lead as typed while sliding in, then the rounds, then the end:
+        // with no rounds, right after the slide-in.
+        std::vector<std::string> expected = {At(0, std::string("seconds ") + c.lead)};
+        long long ms = 1550;
+        for (const std::string& label : c.labels) {
+            expected.push_back(At(ms, "seconds " + label));
+            ms += 1000;
+        }
+        expected.push_back(At(ms, "close"));
+        std::vector<std::string> seen;
+        for (const std::string& call : scene.view().calls()) {
+            if (call.find(" seconds ") != std::string::npos ||
+                call.find(" close") != std::string::npos) {
+                seen.push_back(call);
+            }
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_FALSE(scene.presenter->isOpen());
+    }
+}
+
+TEST_F(WarningPresenterTest, CloseButtonAtRestSlidesOutAndTheCountHolds) {
+    presenter->open("关机", "3");
+    runTo(1800);  // "2" since 1550, the next round due at 2550
+    view().clickClose();
+    runTo(20'000);
+
+    // The slide-out's first step at the click, the round's wait dropped; the
+    // count goes on 50 ms after the last step, every round of it.
+    std::vector<std::string> expected;
+    AddSlideOut(expected, 1800, kRestTop);
+    expected.push_back(At(6050, "seconds 1"));
+    expected.push_back(At(7050, "seconds 0"));
+    expected.push_back(At(8050, "close"));
+    EXPECT_EQ(From(view(), 1551), expected);
+    EXPECT_EQ(From(view(), 1550).front(), "1550 seconds 2");
+}
+
+TEST_F(WarningPresenterTest, CloseButtonDuringTheSlideInRunsFirstThenTheSlideInGoesOn) {
+    presenter->open("关机", "1");
+    runTo(470);  // 10 steps made, at 1040; the 11th due at 500
+    ASSERT_EQ(view().top(), kScreen.height - 40);
+    view().clickClose();
+    runTo(20'000);
+
+    std::vector<std::string> expected;
+    AddSlideOut(expected, 470, kScreen.height - 40);
+    // From 340 px further down the slide-in rises on and ends out of sight.
+    AddSlideIn(expected, 11, 31, 4720, kScreen.height - 40 + 340);
+    expected.push_back(At(5770, "seconds 0"));
+    expected.push_back(At(6770, "close"));
+    EXPECT_EQ(From(view(), 470), expected);
+    EXPECT_EQ(view().top(), kScreen.height + 216);
+}
+
+TEST_F(WarningPresenterTest, EachStepMovesOnFromWhereTheWindowStands) {
+    presenter->open("关机", "0");
+    runTo(100);  // three steps: at 1068
+    view().movedBySystem(500);
+    runTo(150);
+    EXPECT_EQ(From(view(), 150), (std::vector<std::string>{"150 top 496", "150 alpha 172"}));
+}
+
+TEST_F(WarningPresenterTest, PlacesAndSlidesByTheSizesTheViewReports) {
+    const struct {
+        const char* name;
+        ViewSize screen;
+        ViewSize window;
+        const char* place;
+        int slideInSteps;   // (height + 40) / 4
+        int slideOutSteps;  // the height
+    } kCases[] = {
+        {"design", kScreen, kDesign, "place 1681,1080", 31, 85},
+        {"smaller screen", {1280, 720}, kDesign, "place 1041,720", 31, 85},
+        {"taller window", kScreen, {239, 100}, "place 1681,1080", 35, 100},
+        {"wider window", kScreen, {300, 85}, "place 1620,1080", 31, 85},
+        {"no screen", {0, 0}, kDesign, "place -239,0", 31, 85},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.views.screen = c.screen;
+        scene.views.size = c.window;
+        scene.presenter->open("关机", "1");
+        FakeView& view = scene.view();
+        EXPECT_EQ(view.calls().at(2), "0 " + std::string(c.place));
+
+        const auto moves = [&] {
+            int count = 0;
+            for (const std::string& call : view.calls()) {
+                count += call.find(" top ") != std::string::npos ? 1 : 0;
+            }
+            return count;
+        };
+        scene.runTo(50LL * c.slideInSteps);
+        EXPECT_EQ(moves(), c.slideInSteps);
+        EXPECT_EQ(view.calls().back(), At(50LL * c.slideInSteps, "seconds 0"));
+
+        view.clickClose();
+        scene.runTo(60'000);
+        EXPECT_EQ(moves(), c.slideInSteps + c.slideOutSteps);
+        EXPECT_TRUE(view.closed());
+    }
+}
+
+TEST_F(WarningPresenterTest, OneWindowAtATimeTheOpenOneBroughtForward) {
+    presenter->open("关机", "30");
+    runTo(200);
+    const std::vector<std::string> before = view().calls();
+
+    presenter->open("重启", "10");
+    ASSERT_EQ(views.made.size(), 1u);
+    std::vector<std::string> expected = before;
+    expected.push_back("200 forward");
+    EXPECT_EQ(view().calls(), expected);
+
+    // Left as it was: its life goes on as if nothing had happened.
+    runTo(60'000);
+    EXPECT_EQ(view().calls().back(), "31550 close");
+    EXPECT_EQ(From(view(), 1550).front(), "1550 seconds 29");
+
+    // Once it has gone, the next warning opens a new window.
+    presenter->open("重启", "10");
+    ASSERT_EQ(views.made.size(), 2u);
+    EXPECT_EQ(view(1).calls().at(0), "60000 first 距离 重启 还有");
+    EXPECT_EQ(view(1).calls().at(1), "60000 seconds 10");
+    EXPECT_TRUE(presenter->isOpen());
+}
+
+TEST_F(WarningPresenterTest, ClosedByTheSystemTheCountEndsQuietly) {
+    presenter->open("关机", "30");
+    runTo(2600);  // "28" since 2550
+    ASSERT_EQ(view().calls().back(), "2550 seconds 28");
+    const std::size_t calls = view().calls().size();
+
+    view().closeBySystem();
+    EXPECT_FALSE(presenter->isOpen());
+    EXPECT_EQ(timers.armed(), 0);
+    runTo(60'000);
+    // Nothing more, not even a close: the window went by itself.
+    EXPECT_EQ(view().calls().size(), calls);
+
+    presenter->open("关机", "30");
+    EXPECT_EQ(views.made.size(), 2u);
+    EXPECT_TRUE(presenter->isOpen());
+}
+
+TEST_F(WarningPresenterTest, DestroyedWhileOpenClosesTheWindowAndStops) {
+    presenter->open("关机", "30");
+    runTo(5000);
+    presenter.reset();
+    EXPECT_EQ(view().calls().back(), "5000 close");
+    EXPECT_TRUE(view().closed());
+    EXPECT_EQ(timers.armed(), 0);
+    const std::size_t calls = view().calls().size();
+    runTo(60'000);
+    EXPECT_EQ(view().calls().size(), calls);
+}
+
+TEST_F(WarningPresenterTest, DestroyedAfterTheWindowWentLeavesItAlone) {
+    presenter->open("关机", "0");
+    runTo(5000);
+    ASSERT_TRUE(view().closed());
+    const std::size_t calls = view().calls().size();
+    presenter.reset();  // a second close would fail the view's own check
+    EXPECT_EQ(view().calls().size(), calls);
+}
+
+}  // namespace
+}  // namespace velmora::presenter
