@@ -7,9 +7,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
-#include <QTimer>
 
 #include "ui/push_button.h"
+#include "ui/qt_timers.h"
 #include "ui/transparent_label.h"
 #include "ui/window_font.h"
 
@@ -47,10 +47,6 @@ QFont FontOf(const QStringList& families, int pixelSize, bool bold) {
 }
 
 }  // namespace
-
-QString WarningWindow::firstLineText(const QString& actionText) {
-    return QStringLiteral("距离 ") + actionText + QStringLiteral(" 还有");
-}
 
 QRegion WarningWindow::roundedOutline(QSize size) {
     const int w = size.width();
@@ -108,12 +104,10 @@ QFont WarningWindow::captionFont() {
     return font;
 }
 
-WarningWindow::WarningWindow(const QString& actionText, const QString& leadText, const QIcon& icon)
+WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* listener)
     // A tool window stays out of the taskbar. It is not kept on top: it opens
     // above the rest and then takes its place among the user's windows.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
-      m_countdown(leadText.toStdString(), kHeight),
-      m_timer(new QTimer(this)) {
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_listener(listener) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("提示窗口"));
     setWindowTitle(QStringLiteral("提示！"));
@@ -128,70 +122,54 @@ WarningWindow::WarningWindow(const QString& actionText, const QString& leadText,
     setAutoFillBackground(true);
     setMask(roundedOutline(size()));
 
-    m_closeButton = Place(new PushButton(QStringLiteral("X"), this), kCloseButtonPlace);
-    m_closeButton->setFlat(true);
-    m_closeButton->setFont(closeButtonFont());
-    connect(m_closeButton, &QPushButton::clicked, this, &WarningWindow::slideOut);
+    auto* closeButton = Place(new PushButton(QStringLiteral("X"), this), kCloseButtonPlace);
+    closeButton->setFlat(true);
+    closeButton->setFont(closeButtonFont());
+    connect(closeButton, &QPushButton::clicked, this, &WarningWindow::reportCloseClicked);
 
-    Place(new TransparentLabel(firstLineText(actionText), this), kFirstLinePlace);
-    // The lead shows as typed while the window slides in; the rounds then
-    // write plain numbers.
-    m_secondsLabel = Place(new TransparentLabel(leadText, this), kSecondsPlace);
+    m_firstLine = Place(new TransparentLabel(QString(), this), kFirstLinePlace);
+    m_secondsLabel = Place(new TransparentLabel(QString(), this), kSecondsPlace);
     m_secondsLabel->setFont(secondsFont());
     Place(new TransparentLabel(QStringLiteral("秒"), this), kUnitPlace);
-
-    // Steps of 50 ms are seen as movement: a coarse timer would make the slide
-    // stutter.
-    m_timer->setSingleShot(true);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    connect(m_timer, &QTimer::timeout, this, &WarningWindow::advance);
 }
 
-WarningWindow::~WarningWindow() = default;
-
-void WarningWindow::start(const QRect& screen) {
-    // Placed before it is shown, so it never flashes up where Qt would put it.
-    const schedule::WarningPlace place =
-        schedule::PlaceWarningWindow(screen.width(), screen.height(), frameGeometry().width());
-    move(screen.x() + place.left, screen.y() + place.top);
-    show();
-    advance();
+WarningWindow::WarningWindow(const QString& actionText, const QString& leadText, const QIcon& icon)
+    : WarningWindow(icon) {
+    setFirstLine(presenter::WarningFirstLine(actionText.toStdString()));
+    setSecondsText(leadText.toStdString());
 }
 
-void WarningWindow::advance() {
-    if (m_closed) {
-        return;
-    }
-    apply(m_countdown.next(pos().y()));
-}
-
-void WarningWindow::slideOut() {
-    if (m_closed) {
-        return;
-    }
-    const auto step = m_countdown.closeClicked(pos().y(), frameGeometry().height());
-    if (step) {
-        // Restarting the timer drops the wait in progress: the slide-in or the
-        // count holds until the slide-out has run.
-        apply(*step);
+WarningWindow::~WarningWindow() {
+    // Deleted while still open (the opener going, say): the count must not go
+    // on driving a window that is no more.
+    if (presenter::WarningViewListener* listener = takeListener()) {
+        listener->closedBySystem();
     }
 }
 
-void WarningWindow::apply(const schedule::WarningStep& step) {
-    if (step.end) {
-        close();
-        return;
-    }
-    if (step.top) {
-        move(pos().x(), *step.top);
-    }
-    if (step.alpha) {
-        setAlpha(*step.alpha);
-    }
-    if (step.secondsText) {
-        m_secondsLabel->setText(QString::fromStdString(*step.secondsText));
-    }
-    m_timer->start(step.waitMs);
+presenter::ViewSize WarningWindow::screenSize() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen != nullptr ? screen->geometry().size() : QSize(0, 0);
+    return {size.width(), size.height()};
+}
+
+presenter::ViewSize WarningWindow::outerSize() const {
+    const QRect frame = frameGeometry();
+    return {frame.width(), frame.height()};
+}
+
+int WarningWindow::top() const {
+    return pos().y() - m_screenOrigin.y();
+}
+
+void WarningWindow::place(int left, int top) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_screenOrigin = screen != nullptr ? screen->geometry().topLeft() : QPoint(0, 0);
+    move(m_screenOrigin.x() + left, m_screenOrigin.y() + top);
+}
+
+void WarningWindow::moveTop(int top) {
+    move(pos().x(), m_screenOrigin.y() + top);
 }
 
 void WarningWindow::setAlpha(int alpha) {
@@ -199,12 +177,48 @@ void WarningWindow::setAlpha(int alpha) {
     setWindowOpacity(alpha / 255.0);
 }
 
+void WarningWindow::setFirstLine(const std::string& text) {
+    m_firstLine->setText(QString::fromStdString(text));
+}
+
+void WarningWindow::setSecondsText(const std::string& text) {
+    m_secondsLabel->setText(QString::fromStdString(text));
+}
+
+void WarningWindow::showWindow() {
+    show();
+}
+
+void WarningWindow::bringForward() {
+    raise();
+    activateWindow();
+}
+
+void WarningWindow::closeWindow() {
+    // Asked for: nothing to report. The close event runs all the same and
+    // WA_DeleteOnClose deletes the window on the next turn of the event loop,
+    // not under the caller's feet.
+    m_listener = nullptr;
+    close();
+}
+
+void WarningWindow::reportCloseClicked() {
+    if (m_listener != nullptr) {
+        m_listener->closeClicked();
+    }
+}
+
+presenter::WarningViewListener* WarningWindow::takeListener() {
+    return std::exchange(m_listener, nullptr);
+}
+
 void WarningWindow::closeEvent(QCloseEvent* event) {
-    // The end of the count, or the system closing the window: either way the
-    // count stops here and the window goes (WA_DeleteOnClose).
-    m_closed = true;
-    m_timer->stop();
+    // The system closing the window (Alt+F4): the count stops there and the
+    // window goes (WA_DeleteOnClose).
     event->accept();
+    if (presenter::WarningViewListener* listener = takeListener()) {
+        listener->closedBySystem();
+    }
 }
 
 void WarningWindow::resizeEvent(QResizeEvent* event) {
@@ -213,28 +227,39 @@ void WarningWindow::resizeEvent(QResizeEvent* event) {
 }
 
 WarningWindowOpener::WarningWindowOpener(QIcon icon, SkinStep skinStep)
-    : m_icon(std::move(icon)), m_skinStep(std::move(skinStep)) {
+    : m_icon(std::move(icon)),
+      m_skinStep(std::move(skinStep)),
+      m_qtTimers(std::make_unique<QtTimers>()),
+      m_presenter(*this, *m_qtTimers) {
+}
+
+WarningWindowOpener::WarningWindowOpener(QIcon icon, SkinStep skinStep, presenter::Timers& timers)
+    : m_icon(std::move(icon)), m_skinStep(std::move(skinStep)), m_presenter(*this, timers) {
 }
 
 WarningWindowOpener::~WarningWindowOpener() {
+    // At once, not on the next turn of the event loop, which may never come
+    // when the program is ending. An open window tells the presenter it went.
     delete m_window.data();
 }
 
 void WarningWindowOpener::open(const QString& actionText, const QString& leadText) {
-    // A window closed in this turn of the event loop is gone already, though
+    m_presenter.open(actionText.toStdString(), leadText.toStdString());
+}
+
+WarningWindow* WarningWindowOpener::window() const {
+    // A window closed in this turn of the event loop has gone already, though
     // Qt deletes it only on the next.
-    if (m_window && m_window->isVisible()) {
-        m_window->raise();
-        m_window->activateWindow();
-        return;
-    }
-    auto* window = new WarningWindow(actionText, leadText, m_icon);
+    return m_presenter.isOpen() ? m_window.data() : nullptr;
+}
+
+presenter::WarningView& WarningWindowOpener::makeView(presenter::WarningViewListener& listener) {
+    auto* window = new WarningWindow(m_icon, &listener);
     m_window = window;
     if (m_skinStep) {
         m_skinStep(*window);
     }
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    window->start(screen != nullptr ? screen->geometry() : QRect());
+    return *window;
 }
 
 }  // namespace velmora::ui

@@ -1,45 +1,39 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QFont>
 #include <QIcon>
+#include <QPoint>
 #include <QPointer>
-#include <QRect>
 #include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include "schedule/warning_countdown.h"
-
-class QTimer;
+#include "presenter/warning_presenter.h"
+#include "presenter/warning_view.h"
 
 namespace velmora::ui {
 
-class PushButton;
 class TransparentLabel;
 
 // The small window that slides up at the bottom right of the screen before the
 // power action and counts the last seconds down: 239 x 85, frameless, green,
 // clipped to a rounded rectangle, out of the taskbar and, like any other
-// window, not kept above the rest. Its life is a schedule::WarningCountdown;
-// this class only shows it.
+// window, not kept above the rest. It is the Qt side of presenter::WarningView:
+// it shows what it is told and reports its close button; its life (where it
+// goes, how it fades, what it counts, when it goes) is the presenter's.
 //
-// The window runs on a timer of its own: each step is applied, then the timer
-// is set for the step's wait and the program sleeps until then. Nothing waits
-// inside a handler, so the one who opened the window, the clock and the
-// watchers go on as usual, and the power action fires at its own second while
-// the window counts. advance() is what the timer calls; a test calls it to move
-// the window's time on without waiting.
-//
-// The window deletes itself when the count ends, and also when the system
-// closes it (Alt+F4): then the count just stops, nothing else happens, since
-// the action does not depend on the window.
+// It goes when closed: by closeWindow() or by the system (Alt+F4), on the next
+// turn of the event loop (WA_DeleteOnClose); a window closed by the system
+// tells its listener, and so does one deleted while it is still open.
 //
 // Where the desktop does not let a window place or fade itself (Wayland), it
-// shows where the compositor puts it, opaque, and still counts down and goes.
-class WarningWindow : public QWidget {
+// shows where the compositor puts it, opaque, and still counts down and goes:
+// top() reads back where it is.
+class WarningWindow : public QWidget, public presenter::WarningView {
     Q_OBJECT
 
 public:
@@ -52,9 +46,6 @@ public:
     static constexpr const char* kFirstLine = "透明标签";
     static constexpr const char* kSecondsLabel = "透明标签剩余时间";
     static constexpr const char* kUnitLabel = "透明标签1";
-
-    // "距离 " + the action + " 还有": 关机 gives "距离 关机 还有".
-    static QString firstLineText(const QString& actionText);
 
     // The outline: the window's rectangle with its corners rounded by an ellipse
     // of d x d pixels, d = min(width / 5, height / 5) in whole pixels (17 at
@@ -69,58 +60,64 @@ public:
     static QFont secondsFont();                // bold, 21 px
     static QFont captionFont();                // the window font at 14 px
 
-    // Not shown yet: start() shows it. actionText is the selected action's name
-    // (关机), leadText the warning-lead box's text as typed (30).
+    // Not shown yet, its labels empty; its close button reports to `listener`
+    // (none: the button does nothing). icon: the program's icon.
+    explicit WarningWindow(const QIcon& icon, presenter::WarningViewListener* listener = nullptr);
+    // Not shown yet, with the first line for actionText (关机) and the seconds
+    // label showing leadText as typed (30): the window as it opens, for a look
+    // at it without anything driving it.
     WarningWindow(const QString& actionText, const QString& leadText, const QIcon& icon);
     ~WarningWindow() override;
 
-    // Puts the window just below the bottom right corner of `screen` (the whole
-    // screen, panels included), shows it there and makes the first step of the
-    // slide-in; the timer makes the rest. Returns at once.
-    void start(const QRect& screen);
+    int alpha() const { return m_alpha; }  // 255 until the first setAlpha()
 
-    // The step that is due: what the timer runs. Closes the window once the
-    // count has ended; it is deleted on the next turn of the event loop. Does
-    // nothing once the window is closed.
-    void advance();
-
-    // The close button's click: the window sinks out of sight and the count
-    // holds until it has.
-    void slideOut();
-
-    int alpha() const { return m_alpha; }  // 255 until the first step
-    const schedule::WarningCountdown& countdown() const { return m_countdown; }
-    const QTimer* timer() const { return m_timer; }
+    // presenter::WarningView, on the primary screen.
+    presenter::ViewSize screenSize() const override;
+    presenter::ViewSize outerSize() const override;
+    int top() const override;
+    void place(int left, int top) override;
+    void moveTop(int top) override;
+    void setAlpha(int alpha) override;
+    void setFirstLine(const std::string& text) override;
+    void setSecondsText(const std::string& text) override;
+    void showWindow() override;
+    void bringForward() override;
+    void closeWindow() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void apply(const schedule::WarningStep& step);
-    void setAlpha(int alpha);
+    void reportCloseClicked();
+    // The listener, once: nothing is reported after the window has closed.
+    presenter::WarningViewListener* takeListener();
 
-    schedule::WarningCountdown m_countdown;
-    QTimer* m_timer;
-    PushButton* m_closeButton;
+    presenter::WarningViewListener* m_listener;
+    TransparentLabel* m_firstLine;
     TransparentLabel* m_secondsLabel;
+    QPoint m_screenOrigin;  // of the screen it was placed on
     int m_alpha = 255;
-    bool m_closed = false;  // by the end of the count or by the system
 };
 
-// Opens the warning window, one at a time, and returns at once. Both watchers
-// call open() at the warning moment, the repeat-watcher too: nothing opens the
-// window modally, and the main window stays usable while it counts.
-class WarningWindowOpener {
+// Opens the warning window, one at a time, and returns at once: a Qt adapter
+// around presenter::WarningPresenter, making WarningWindows for it. Both
+// watchers call open() at the warning moment, the repeat-watcher too: nothing
+// opens the window modally, and the main window stays usable while it counts.
+class WarningWindowOpener final : private presenter::WarningViewFactory {
 public:
     // The skin step for a new window, run before it is shown. Empty: the window
     // keeps its own look.
     using SkinStep = std::function<void(QWidget& window)>;
 
-    // icon: the program's icon, the one of the main window and the tray.
+    // icon: the program's icon, the one of the main window and the tray. The
+    // windows run on Qt's timers.
     explicit WarningWindowOpener(QIcon icon, SkinStep skinStep = {});
-    // A window still counting goes with the opener.
-    ~WarningWindowOpener();
+    // The same on other timers, such as a test's on virtual time; `timers`
+    // must outlive the opener.
+    WarningWindowOpener(QIcon icon, SkinStep skinStep, presenter::Timers& timers);
+    // A window still counting goes with the opener, at once.
+    ~WarningWindowOpener() override;
     WarningWindowOpener(const WarningWindowOpener&) = delete;
     WarningWindowOpener& operator=(const WarningWindowOpener&) = delete;
 
@@ -128,13 +125,18 @@ public:
     // one forward and leaves it as it is.
     void open(const QString& actionText, const QString& leadText);
 
-    // The open window, or nullptr once it has gone.
-    WarningWindow* window() const { return m_window.data(); }
+    // The open window, or nullptr once it has closed (even before Qt has
+    // deleted it).
+    WarningWindow* window() const;
 
 private:
+    presenter::WarningView& makeView(presenter::WarningViewListener& listener) override;
+
     QIcon m_icon;
     SkinStep m_skinStep;
-    QPointer<WarningWindow> m_window;
+    std::unique_ptr<presenter::Timers> m_qtTimers;  // when none were given
+    QPointer<WarningWindow> m_window;               // the one made last
+    presenter::WarningPresenter m_presenter;
 };
 
 }  // namespace velmora::ui

@@ -1,6 +1,6 @@
 // Opens one warning window on the real display and lets it run its whole life
-// on its own timer, then ends: how scripts/warning_screenshot.py shows the window
-// beside the main window, before the watchers open it themselves.
+// on Qt's timers, then ends when the window is deleted: how scripts/warning_screenshot.py shows the
+// window beside the main window, before the watchers open it themselves.
 //   velmora_warning_preview [action [lead]]     defaults: 关机 30
 
 #include <QApplication>

@@ -1,9 +1,13 @@
-// The warning window on a 1920 x 1080 offscreen screen: its look, its place,
-// its timeline driven step by step through advance() (what its timer calls),
-// the close button, closing by the system, and the opener's promises: it
-// returns at once, one window at a time, the rest of the program stays usable.
+// The warning window on a 1920 x 1080 offscreen screen: its look, the view's
+// calls as the window shows them, what it reports (its close button, closing by
+// the system), and the opener's promises with the real window: its timeline on
+// virtual time, it returns at once, one window at a time, the rest of the
+// program stays usable. The timeline's every step and wait is the presenter's,
+// tested in tests/presenter/warning_presenter_test.cpp.
 
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QApplication>
@@ -14,6 +18,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,12 +26,16 @@
 #include <QWindow>
 
 #include "hermetic_test_main.h"
+#include "platform/fake/fake_clock.h"
+#include "presenter/fake/fake_timers.h"
 #include "ui/push_button.h"
 #include "ui/transparent_label.h"
 #include "ui/warning_window.h"
 
+using velmora::presenter::WarningViewListener;
 using velmora::ui::WarningWindow;
 using velmora::ui::WarningWindowOpener;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -55,9 +64,26 @@ void DeleteClosedWindows() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QString SecondsText(const WarningWindow& window) {
-    return window.findChild<QLabel*>(QString::fromUtf8(WarningWindow::kSecondsLabel))->text();
+QString LabelText(const WarningWindow& window, const char* name) {
+    return window.findChild<QLabel*>(QString::fromUtf8(name))->text();
 }
+
+QString SecondsText(const WarningWindow& window) {
+    return LabelText(window, WarningWindow::kSecondsLabel);
+}
+
+QPushButton* CloseButton(const WarningWindow& window) {
+    return window.findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kCloseButton));
+}
+
+// What a window reports, in order.
+class RecordingListener final : public WarningViewListener {
+public:
+    void closeClicked() override { reports << QStringLiteral("close clicked"); }
+    void closedBySystem() override { reports << QStringLiteral("closed by system"); }
+
+    QStringList reports;
+};
 
 // A family name without the foundry Qt adds when two foundries share it:
 // "Nimbus Sans [URW]" is Nimbus Sans.
@@ -100,6 +126,10 @@ private slots:
     void outline_data();
     void outline();
     void greenBackground();
+    void showsWhatItIsTold();
+    void closeButtonReportsTheClickAndDecidesNothing();
+    void closedOrDeletedFromOutsideReportsOnce_data();
+    void closedOrDeletedFromOutsideReportsOnce();
     void slidesInFromBelowTheBottomRightCorner();
     void countsDownAndGoes_data();
     void countsDownAndGoes();
@@ -111,14 +141,20 @@ private slots:
     void closedByTheSystemEndsQuietly();
     void escDoesNotClose();
     void openerTakesAStillOpenWindowWithIt();
+    void openerRunsOnQtTimersByDefault();
 
 private:
-    // Opens a window through the opener and returns it, after its first step.
+    // Opens a window through the opener, on virtual time, and returns it after
+    // its first step.
     WarningWindow* open(const QString& action = QStringLiteral("关机"),
                         const QString& lead = QStringLiteral("30"));
+    // Moves virtual time on by one slide step, or by `span`.
+    void step(std::chrono::milliseconds span = 50ms) { m_timers.advance(span); }
     // Runs the rest of the slide-in.
-    static void slideIn(WarningWindow& window);
+    void slideIn();
 
+    velmora::platform::FakeClock m_clock;
+    velmora::presenter::FakeTimers m_timers{m_clock};
     std::unique_ptr<WarningWindowOpener> m_opener;
 };
 
@@ -138,20 +174,22 @@ void WarningWindowTest::cleanup() {
     m_opener.reset();
     DeleteClosedWindows();
     QVERIFY(OpenWarningWindows().empty());
+    QCOMPARE(m_timers.armed(), 0);
 }
 
 WarningWindow* WarningWindowTest::open(const QString& action, const QString& lead) {
     if (!m_opener) {
-        m_opener = std::make_unique<WarningWindowOpener>(TestIcon());
+        m_opener = std::make_unique<WarningWindowOpener>(TestIcon(),
+                                                         WarningWindowOpener::SkinStep{}, m_timers);
     }
     m_opener->open(action, lead);
     return m_opener->window();
 }
 
-void WarningWindowTest::slideIn(WarningWindow& window) {
-    // The opener made the first step.
-    for (int i = 2; i <= window.countdown().slideInSteps(); ++i) {
-        window.advance();
+void WarningWindowTest::slideIn() {
+    // The opener made the first of the 31 steps.
+    for (int i = 2; i <= 31; ++i) {
+        step();
     }
 }
 
@@ -175,11 +213,13 @@ void WarningWindowTest::frame() {
     QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window.windowModality(), Qt::NonModal);
     QCOMPARE(window.alpha(), 255);  // opaque until the first step
+    QVERIFY(!window.isVisible());   // until showWindow()
 
-    // Its timer: one shot a step, precise, nothing running before start().
-    QVERIFY(window.timer()->isSingleShot());
-    QCOMPARE(window.timer()->timerType(), Qt::PreciseTimer);
-    QVERIFY(!window.timer()->isActive());
+    // What the presenter places it by.
+    QCOMPARE(window.outerSize().width, 239);
+    QCOMPARE(window.outerSize().height, 85);
+    QCOMPARE(window.screenSize().width, kScreenWidth);
+    QCOMPARE(window.screenSize().height, kScreenHeight);
 }
 
 void WarningWindowTest::controls_data() {
@@ -325,6 +365,107 @@ void WarningWindowTest::greenBackground() {
     QVERIFY(!greenOnly(QRect(216, 0, 16, 16)));
 }
 
+void WarningWindowTest::showsWhatItIsTold() {
+    RecordingListener listener;
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    QCOMPARE(SecondsText(*window), QString());
+    QCOMPARE(LabelText(*window, WarningWindow::kFirstLine), QString());
+    QCOMPARE(LabelText(*window, WarningWindow::kUnitLabel), QStringLiteral("秒"));
+
+    window->setFirstLine("距离 关闭显示器 还有");
+    window->setSecondsText("３０");
+    QCOMPARE(LabelText(*window, WarningWindow::kFirstLine), QStringLiteral("距离 关闭显示器 还有"));
+    QCOMPARE(SecondsText(*window), QStringLiteral("３０"));
+
+    window->place(1681, kScreenHeight);
+    QVERIFY(!window->isVisible());  // placed first, so it never shows elsewhere
+    window->showWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->pos(), QPoint(1681, kScreenHeight));
+    QCOMPARE(window->frameGeometry().right(), kScreenWidth - 1);
+    QCOMPARE(window->top(), kScreenHeight);
+
+    window->moveTop(kRestTop);
+    QCOMPARE(window->pos(), QPoint(1681, kRestTop));
+    QCOMPARE(window->top(), kRestTop);
+    // Moved by someone else, it says where it is.
+    window->move(1681, 500);
+    QCOMPARE(window->top(), 500);
+
+    const struct {
+        int alpha;
+        double opacity;
+    } kAlphas[] = {{163, 163 / 255.0}, {253, 253 / 255.0}, {3, 3 / 255.0}, {255, 1.0}};
+    for (const auto& a : kAlphas) {
+        window->setAlpha(a.alpha);
+        QCOMPARE(window->alpha(), a.alpha);
+        QCOMPARE(window->windowOpacity(), a.opacity);
+    }
+
+    // Closed when asked: hidden at once, deleted on the next turn, and nothing
+    // reported, since the one who asked knows.
+    window->closeWindow();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window.isNull());
+    DeleteClosedWindows();
+    QVERIFY(window.isNull());
+    QCOMPARE(listener.reports, QStringList());
+}
+
+void WarningWindowTest::closeButtonReportsTheClickAndDecidesNothing() {
+    RecordingListener listener;
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    window->place(1681, kRestTop);
+    window->setSecondsText("2");
+    window->showWindow();
+
+    for (int click = 1; click <= 2; ++click) {
+        QTest::mouseClick(CloseButton(*window), Qt::LeftButton);
+        QCOMPARE(listener.reports.size(), click);
+    }
+    QCOMPARE(listener.reports, QStringList(2, QStringLiteral("close clicked")));
+    // The view moves nothing of itself: sliding out is the presenter's.
+    QCOMPARE(window->pos(), QPoint(1681, kRestTop));
+    QCOMPARE(window->alpha(), 255);
+    QCOMPARE(SecondsText(*window), QStringLiteral("2"));
+    QVERIFY(window->isVisible());
+
+    // A window with no listener has a button that does nothing.
+    WarningWindow alone(QStringLiteral("关机"), QStringLiteral("30"), QIcon());
+    alone.show();
+    QTest::mouseClick(CloseButton(alone), Qt::LeftButton);
+    QVERIFY(alone.isVisible());
+}
+
+void WarningWindowTest::closedOrDeletedFromOutsideReportsOnce_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("closed by the window manager") << false;
+    QTest::newRow("deleted while open") << true;
+}
+
+void WarningWindowTest::closedOrDeletedFromOutsideReportsOnce() {
+    QFETCH(bool, deleted);
+    RecordingListener listener;
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    window->showWindow();
+    if (deleted) {
+        delete window.data();
+    } else {
+        // What the window manager's close (Alt+F4) does: a close request from
+        // the platform window.
+        QVERIFY(window->windowHandle()->close());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(listener.reports, QStringList{QStringLiteral("closed by system")});
+        // It goes on its own, and its deletion reports nothing more.
+        DeleteClosedWindows();
+    }
+    QVERIFY(window.isNull());
+    QCOMPARE(listener.reports, QStringList{QStringLiteral("closed by system")});
+}
+
 void WarningWindowTest::slidesInFromBelowTheBottomRightCorner() {
     WarningWindow* window = open();
     QVERIFY(window != nullptr);
@@ -335,14 +476,14 @@ void WarningWindowTest::slidesInFromBelowTheBottomRightCorner() {
     QCOMPARE(window->frameGeometry().right(), kScreenWidth - 1);
     QCOMPARE(window->pos(), QPoint(1681, kScreenHeight - 4));
     QCOMPARE(window->alpha(), 163);
-    QCOMPARE(window->timer()->interval(), 50);
-    QVERIFY(window->timer()->isActive());
+    QCOMPARE(m_timers.armed(), 1);
 
     for (int i = 2; i <= 31; ++i) {
-        window->advance();
+        step(49ms);  // each step 50 ms after the one before
+        QCOMPARE(window->pos().y(), kScreenHeight - 4 * (i - 1));
+        step(1ms);
         QCOMPARE(window->pos(), QPoint(1681, kScreenHeight - 4 * i));
         QCOMPARE(window->alpha(), 160 + 3 * i);
-        QCOMPARE(window->timer()->interval(), 50);
         QCOMPARE(SecondsText(*window), QStringLiteral("30"));
     }
     QCOMPARE(window->pos().y(), kRestTop);
@@ -371,21 +512,29 @@ void WarningWindowTest::countsDownAndGoes() {
     QFETCH(QString, lead);
     QFETCH(QStringList, labels);
     QPointer<WarningWindow> window = open(QStringLiteral("关机"), lead);
-    slideIn(*window);
+    slideIn();
     QCOMPARE(SecondsText(*window), lead);
 
+    // The first round 50 ms after the last slide step, then one a second.
+    std::chrono::milliseconds wait = 50ms;
     for (const QString& expected : labels) {
-        window->advance();
+        const QString before = SecondsText(*window);
+        step(wait - 1ms);
+        QCOMPARE(SecondsText(*window), before);
+        step(1ms);
         QCOMPARE(SecondsText(*window), expected);
-        QCOMPARE(window->timer()->interval(), 1000);
-        QVERIFY(window->timer()->isActive());
+        QCOMPARE(m_timers.armed(), 1);
         QVERIFY(window->isVisible());
         QCOMPARE(window->pos().y(), kRestTop);
+        wait = 1000ms;
     }
     // The step after the last round: gone.
-    window->advance();
+    step(wait - 1ms);
+    QVERIFY(window->isVisible());
+    step(1ms);
     QVERIFY(!window->isVisible());
-    QVERIFY(!window->timer()->isActive());
+    QCOMPARE(m_timers.armed(), 0);
+    QCOMPARE(m_opener->window(), nullptr);
     DeleteClosedWindows();
     QVERIFY(window.isNull());
     QCOMPARE(m_opener->window(), nullptr);
@@ -393,18 +542,17 @@ void WarningWindowTest::countsDownAndGoes() {
 
 void WarningWindowTest::closeButtonSlidesOutAndTheCountHolds() {
     QPointer<WarningWindow> window = open(QStringLiteral("关机"), QStringLiteral("3"));
-    slideIn(*window);
-    window->advance();
+    slideIn();
+    step();
     QCOMPARE(SecondsText(*window), QStringLiteral("2"));
+    step(250ms);
 
-    auto* button = window->findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kCloseButton));
-    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(CloseButton(*window), Qt::LeftButton);
     QCOMPARE(window->pos().y(), kRestTop + 4);
     QCOMPARE(window->alpha(), 249);
-    QCOMPARE(window->timer()->interval(), 50);  // the round's wait is dropped
 
     for (int i = 2; i <= 85; ++i) {
-        window->advance();
+        step();  // the round's wait is dropped: a step every 50 ms
         QCOMPARE(window->pos().y(), kRestTop + 4 * i);
         QCOMPARE(window->alpha(), i <= 42 ? 255 - 6 * i : 255);
         QCOMPARE(SecondsText(*window), QStringLiteral("2"));
@@ -413,13 +561,13 @@ void WarningWindowTest::closeButtonSlidesOutAndTheCountHolds() {
     QVERIFY(window->isVisible());            // neither hidden nor gone
 
     // The count goes on from where it stood, every round of it.
-    window->advance();
+    step();
     QCOMPARE(SecondsText(*window), QStringLiteral("1"));
-    QCOMPARE(window->timer()->interval(), 1000);
-    window->advance();
+    step(1000ms);
     QCOMPARE(SecondsText(*window), QStringLiteral("0"));
     QVERIFY(window->isVisible());
-    window->advance();
+    step(1000ms);
+    QVERIFY(!window->isVisible());
     DeleteClosedWindows();
     QVERIFY(window.isNull());
 }
@@ -427,24 +575,24 @@ void WarningWindowTest::closeButtonSlidesOutAndTheCountHolds() {
 void WarningWindowTest::closeButtonDuringTheSlideIn() {
     QPointer<WarningWindow> window = open(QStringLiteral("关机"), QStringLiteral("1"));
     for (int i = 2; i <= 10; ++i) {
-        window->advance();
+        step();
     }
     QCOMPARE(window->pos().y(), kScreenHeight - 40);
-    window->slideOut();
+    QTest::mouseClick(CloseButton(*window), Qt::LeftButton);
     for (int i = 2; i <= 85; ++i) {
-        window->advance();
+        step();
     }
     QCOMPARE(window->pos().y(), kScreenHeight - 40 + 340);
     // The slide-in goes on from far below and ends out of sight.
     for (int i = 11; i <= 31; ++i) {
-        window->advance();
+        step();
         QCOMPARE(window->alpha(), 160 + 3 * i);
     }
     QCOMPARE(window->pos().y(), kScreenHeight + 216);
     QCOMPARE(SecondsText(*window), QStringLiteral("1"));
-    window->advance();
+    step();
     QCOMPARE(SecondsText(*window), QStringLiteral("0"));
-    window->advance();
+    step(1000ms);
     DeleteClosedWindows();
     QVERIFY(window.isNull());
 }
@@ -457,19 +605,21 @@ void WarningWindowTest::openReturnsAtOnceAndLeavesTheRestUsable() {
     QSignalSpy clicks(button, &QPushButton::clicked);
 
     // open() must not run the event loop: a posted call is still waiting when
-    // it returns.
+    // it returns. The call goes with `other` should a check fail before it
+    // has run: it must not write into a test that has returned.
     bool loopRan = false;
-    QTimer::singleShot(0, [&] { loopRan = true; });
+    QTimer::singleShot(0, &other, [&] { loopRan = true; });
     WarningWindow* window = open();
     QVERIFY(!loopRan);
     QVERIFY(window->isVisible());
-    QVERIFY(!window->countdown().ended());
-    QVERIFY(window->timer()->isActive());  // the rest of its life is on its timer
+    QCOMPARE(window->pos().y(), kScreenHeight - 4);  // its first step made
+    QCOMPARE(m_timers.armed(), 1);                   // the rest of its life is on its timer
 
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks.count(), 1);
     QVERIFY(window->isVisible());
+    QTRY_VERIFY(loopRan);  // and the event loop goes on as usual
 }
 
 void WarningWindowTest::oneAtATime() {
@@ -477,7 +627,7 @@ void WarningWindowTest::oneAtATime() {
     other.show();
     WarningWindow* window = open(QStringLiteral("关机"), QStringLiteral("30"));
     for (int i = 2; i <= 5; ++i) {
-        window->advance();
+        step();
     }
     const QPoint pos = window->pos();
     other.activateWindow();
@@ -513,10 +663,13 @@ void WarningWindowTest::oneAtATime() {
 void WarningWindowTest::skinStepRunsOncePerWindowBeforeItShows() {
     std::vector<QWidget*> skinned;
     bool visibleWhenSkinned = true;
-    m_opener = std::make_unique<WarningWindowOpener>(TestIcon(), [&](QWidget& window) {
-        skinned.push_back(&window);
-        visibleWhenSkinned = window.isVisible();
-    });
+    m_opener = std::make_unique<WarningWindowOpener>(
+        TestIcon(),
+        [&](QWidget& window) {
+            skinned.push_back(&window);
+            visibleWhenSkinned = window.isVisible();
+        },
+        m_timers);
     WarningWindow* window = open();
     QCOMPARE(skinned, std::vector<QWidget*>{window});
     QVERIFY(!visibleWhenSkinned);
@@ -528,18 +681,20 @@ void WarningWindowTest::closedByTheSystemEndsQuietly() {
     QWidget other;
     other.show();
     QPointer<WarningWindow> window = open();
-    slideIn(*window);
-    window->advance();
-    window->advance();
+    slideIn();
+    step();
+    step(1000ms);
     QCOMPARE(SecondsText(*window), QStringLiteral("28"));
 
     // What the window manager's close (Alt+F4) does: a close request from the
     // platform window.
     QVERIFY(window->windowHandle()->close());
     QVERIFY(!window->isVisible());
-    QVERIFY(!window->timer()->isActive());
-    window->advance();  // a step already due does nothing now
+    QCOMPARE(m_timers.armed(), 0);
+    QCOMPARE(m_opener->window(), nullptr);  // gone, though Qt deletes it later
+    step(60s);                              // the count stopped: nothing more happens to it
     QCOMPARE(SecondsText(*window), QStringLiteral("28"));
+    QVERIFY(!window->isVisible());
     DeleteClosedWindows();
     QVERIFY(window.isNull());
     QCOMPARE(m_opener->window(), nullptr);
@@ -559,6 +714,21 @@ void WarningWindowTest::openerTakesAStillOpenWindowWithIt() {
     QVERIFY(!window.isNull());
     m_opener.reset();
     QVERIFY(window.isNull());
+    QCOMPARE(m_timers.armed(), 0);
+}
+
+void WarningWindowTest::openerRunsOnQtTimersByDefault() {
+    // The program's opener: its steps come from Qt's event loop. One slide step
+    // of 50 ms is all this waits for.
+    m_opener = std::make_unique<WarningWindowOpener>(TestIcon());
+    m_opener->open(QStringLiteral("关机"), QStringLiteral("30"));
+    QPointer<WarningWindow> window = m_opener->window();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->pos().y(), kScreenHeight - 4);
+    QTRY_VERIFY(window->pos().y() < kScreenHeight - 4);
+    // However many steps a loaded machine let pass, each moved and faded it.
+    const int steps = (kScreenHeight - window->pos().y()) / 4;
+    QCOMPARE(window->alpha(), 160 + 3 * steps);
 }
 
 // As VELMORA_HERMETIC_WIDGET_TEST_MAIN, on an offscreen screen of 1920 x 1080.
