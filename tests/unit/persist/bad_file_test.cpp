@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -11,6 +9,7 @@
 
 #include "persist/gbk.h"
 #include "persist/profile_file.h"
+#include "tests/unit/persist/unreadable_check.h"
 #include "tests/unit/support/test_support.h"
 
 namespace velmora::persist {
@@ -19,7 +18,6 @@ namespace {
 using namespace std::string_literals;
 using testing::FolderNames;
 using testing::ReadBytes;
-using testing::RunUnprivileged;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -150,21 +148,6 @@ TEST(BadFiles, AreReadAsFarAsTheyCanBeAndKeptByALaterWrite) {
     }
 }
 
-// What each case checks of a settings path that holds something that cannot be read: no
-// value, no names, and a write that is refused.
-std::string checkUnreadable(const ProfileFile& file) {
-    if (file.load().has_value()) {
-        return "load() gave a document";
-    }
-    if (!file.readValue("配置1", "配置").empty() || !file.readSectionNames().empty()) {
-        return "something was read";
-    }
-    if (file.writeValue("配置1", "配置", "8")) {
-        return "the write went through";
-    }
-    return {};
-}
-
 TEST(BadFiles, ASettingsPathThatIsAFolderIsLeftAlone) {
     TempDir dir;
     const ProfileFile file(dir / "delp.ini");
@@ -176,14 +159,6 @@ TEST(BadFiles, ASettingsPathThatIsAFolderIsLeftAlone) {
     EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"delp.ini"});
 }
 
-TEST(BadFiles, APipeAtTheSettingsPathNeitherBlocksNorIsReplaced) {
-    TempDir dir;
-    const ProfileFile file(dir / "delp.ini");
-    ASSERT_EQ(::mkfifo(file.path().c_str(), 0600), 0);
-    EXPECT_EQ(checkUnreadable(file), "");
-    EXPECT_TRUE(std::filesystem::is_fifo(file.path()));
-}
-
 TEST(BadFiles, AFileBeyondTheSizeLimitIsNotReadNorReplaced) {
     TempDir dir;
     const ProfileFile file(dir / "delp.ini");
@@ -192,29 +167,6 @@ TEST(BadFiles, AFileBeyondTheSizeLimitIsNotReadNorReplaced) {
     std::filesystem::resize_file(file.path(), kMaxProfileFileBytes + 1);
     EXPECT_EQ(checkUnreadable(file), "");
     EXPECT_EQ(std::filesystem::file_size(file.path()), kMaxProfileFileBytes + 1);
-}
-
-TEST(BadFiles, AnUnreadableFileIsNotReplaced) {
-    // Root reads every file whatever its mode, so the check runs as an unprivileged user.
-    const std::string failure = RunUnprivileged([]() -> std::string {
-        TempDir dir;
-        const ProfileFile file(dir / "delp.ini");
-        const std::string before = G("[配置1]\r\n配置=8\r\n");
-        WriteBytes(file.path(), before);
-        if (::chmod(file.path().c_str(), 0200) != 0) {
-            return "chmod failed";
-        }
-        std::string result = checkUnreadable(file);
-        ::chmod(file.path().c_str(), 0600);
-        if (result.empty() && ReadBytes(file.path()) != before) {
-            result = "the file changed";
-        }
-        return result;
-    });
-    if (failure.starts_with("skip: ")) {
-        GTEST_SKIP() << failure;
-    }
-    EXPECT_EQ(failure, "");
 }
 
 TEST(BadFiles, AFileInPlaceOfTheFolderMeansNoSettings) {

@@ -32,6 +32,8 @@ std::string TestData(std::string_view name);
 // The names in `folder`, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
+// POSIX only (test_support_posix.cpp):
+//
 // Runs `body` in a forked child and returns what it returned: "" for success, else a text
 // that says what went wrong. A child that dies gives a text too. For what must not happen in
 // the test process itself: dropping privileges, lowering resource limits.
