@@ -1,28 +1,33 @@
 // Start-up of the process: where the program lives, the program-wide state,
 // the main window with its creation sequence, the event loop.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #include <QApplication>
+#include <QDate>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "app/desktop_shell.h"
-#include "app/main_window.h"
-#include "app/program_state.h"
-#include "app/skin_step.h"
-#include "app/startup_steps.h"
 #include "persist/profile_file.h"
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/xdg_file_places.h"
 #include "platform/program_location.h"
+#include "presenter/main_presenter.h"
+#include "presenter/program_state.h"
+#include "presenter/services.h"
+#include "ui/desktop_shell.h"
 #include "ui/fatal_error.h"
+#include "ui/main_window.h"
 #include "ui/message_box.h"
+#include "ui/qt_timers.h"
 #include "ui/skins.h"
+#include "ui/warning_window.h"
 
 int main(int argc, char* argv[]) {
     using namespace velmora;
@@ -35,7 +40,7 @@ int main(int argc, char* argv[]) {
         std::filesystem::current_path(location->folder, ignored);
     }
 
-    app::ProgramState state;
+    presenter::ProgramState state;
     if (location) {
         state.programFolder = location->folder;
         state.programFileName = location->fileName;
@@ -65,27 +70,40 @@ int main(int argc, char* argv[]) {
         persist::kSettingsFileName);
     platform::XdgAutostart autostart(places.configHome());
     platform::DbusPower power;
-    app::Services services{clock,
-                           settingsFile,
-                           autostart,
-                           power,
-                           location ? location->folder + "/" + location->fileName : std::string{},
-                           ui::ShowMessageBox};
+    ui::QtTimers timers;
+    const presenter::Services services{
+        clock,
+        settingsFile,
+        autostart,
+        power,
+        location ? location->folder + "/" + location->fileName : std::string{},
+        timers};
 
-    std::unique_ptr<app::MainWindow> window;
+    // The real skinning library, from the program's folder or the system; when
+    // it cannot be loaded the start-up ends the program with the fatal box.
+    ui::Skins skins(state.programFolder, ui::ProgramSkinLibrary(state.programFolder));
+    std::unique_ptr<ui::MainWindow> window;
     try {
-        window = std::make_unique<app::MainWindow>(state, clock, app::SystemDesktopShell(),
-                                                   app::ProgramCreationHooks(services));
+        const std::chrono::year_month_day today{
+            std::chrono::floor<std::chrono::days>(clock.localNow())};
+        window = std::make_unique<ui::MainWindow>(
+            QDate(static_cast<int>(today.year()), static_cast<int>(unsigned{today.month()}),
+                  static_cast<int>(unsigned{today.day()})),
+            ui::SystemDesktopShell(), ui::ShowMessageBox, &skins);
     } catch (...) {
         return ui::ShowFatalErrorBox(QStringLiteral("载入启动窗口失败"));
     }
-    // The real skinning library, from the program's folder or the system; when
-    // it cannot be loaded the creation sequence ends the program.
-    app::AttachSkins(*window, ui::ProgramSkinLibrary(state.programFolder));
-    app::ConnectProgramHandlers(*window, services);
-    window->runCreationSequence();
-    window->positionChanged();
-    window->showCentred();
+    // Each warning window reskins the whole program with the warning's skin;
+    // SkinNumber, which a save stores, stays the user's.
+    ui::WarningWindowOpener warning(QIcon(ui::MainWindow::programIcon()), [&skins](QWidget&) {
+        skins.applySkin(presenter::kDefaultSkin);
+    });
+    presenter::MainPresenter presenter(
+        *window, services, state, [&warning](const std::string& action, const std::string& lead) {
+            warning.open(QString::fromStdString(action), QString::fromStdString(lead));
+        });
+    window->setListener(&presenter);
+    presenter.start();
 
     // Nothing is saved at exit; the state goes with the stack.
     return QApplication::exec();

@@ -1004,7 +1004,7 @@ def write_report(path, run):
         "(both processes read the machine's wall clock). The 95th percentile is the "
         "nearest-rank one.")
     add("- The program's watchers are timed to tick a few milliseconds after each "
-        "wall-clock second begins (`app/schedule_step.cpp`), so those milliseconds of "
+        "wall-clock second begins (`presenter/schedule_presenter.cpp`), so those milliseconds of "
         "each figure are by design; the rest is the tick itself, the session bus's "
         "`ListNames` (is there a session manager?) and the call to the mock.")
     add("")

@@ -9,10 +9,6 @@
 
 namespace velmora::presenter {
 
-int NextSkinNumber(int skinNumber) {
-    return skinNumber >= kSkinCount ? 1 : skinNumber + 1;
-}
-
 std::string MainPresenter::caption() {
     return "Velmora 原创By: Quorin";
 }
@@ -29,7 +25,8 @@ MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramSt
       m_settings(view, services, state),
       m_power(view, services),
       m_schedule(view, services, state, m_settings, m_power, std::move(openWarning)),
-      m_clock(services.timers.make([this] { clockTick(); })) {}
+      m_clock(services.timers.make([this] { clockTick(); })) {
+}
 
 MainPresenter::~MainPresenter() = default;
 

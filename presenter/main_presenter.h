@@ -10,17 +10,10 @@
 #include "presenter/schedule_presenter.h"
 #include "presenter/services.h"
 #include "presenter/settings_presenter.h"
+#include "presenter/skin_numbers.h"
 #include "presenter/timers.h"
 
 namespace velmora::presenter {
-
-inline constexpr int kSkinCount = 33;
-inline constexpr int kDefaultSkin = 8;  // the first start's skin, and the warning window's
-
-// SkinNumber after a click of 换肤: 1 from kSkinCount or more, otherwise one
-// more, so a number below 1 read from a hand-edited file climbs to 1 a click at
-// a time.
-int NextSkinNumber(int skinNumber);
 
 // The main window's behaviour: the start-up sequence, the one-second clock, the
 // buttons, the tray icon and the end of the program. Owns the presenters of the

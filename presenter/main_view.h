@@ -71,7 +71,7 @@ public:
     // The window and its tray icon.
     virtual bool isShown() const = 0;  // mapped, minimised or not
     virtual bool isMinimised() const = 0;
-    virtual void showCentred() = 0;         // the first showing, centred on the screen
+    virtual void showCentred() = 0;          // the first showing, centred on the screen
     virtual void hideWindow() = 0;           // into the tray
     virtual void showRestored() = 0;         // back from the tray, centred, in front
     virtual bool trayAvailable() const = 0;  // a tray shows icons now

@@ -35,9 +35,9 @@ std::string SchedulePresenter::brokenRecordText(schedule::RepeatKind kind) {
     return "保存的" + TaskName(kind) + "时间无效，未恢复该任务，请重新设定后启动";
 }
 
-SchedulePresenter::SchedulePresenter(MainView& view, const Services& services,
-                                     ProgramState& state, SettingsPresenter& settings,
-                                     PowerPresenter& power, OpenWarning openWarning)
+SchedulePresenter::SchedulePresenter(MainView& view, const Services& services, ProgramState& state,
+                                     SettingsPresenter& settings, PowerPresenter& power,
+                                     OpenWarning openWarning)
     : m_view(view),
       m_services(services),
       m_state(state),
@@ -45,7 +45,8 @@ SchedulePresenter::SchedulePresenter(MainView& view, const Services& services,
       m_power(power),
       m_openWarning(std::move(openWarning)),
       m_onceTimer(services.timers.make([this] { onceTick(); })),
-      m_repeatTimer(services.timers.make([this] { repeatTick(); })) {}
+      m_repeatTimer(services.timers.make([this] { repeatTick(); })) {
+}
 
 SchedulePresenter::~SchedulePresenter() = default;
 
@@ -225,9 +226,8 @@ void SchedulePresenter::carryOut(schedule::WatchAction action, const MainForm& f
             notify(missedText());
             break;
         case schedule::WatchAction::OpenWarning: {
-            const bool named = form.action >= 0 &&
-                               static_cast<std::size_t>(form.action) <
-                                   schedule::kPowerActionTexts.size();
+            const bool named = form.action >= 0 && static_cast<std::size_t>(form.action) <
+                                                       schedule::kPowerActionTexts.size();
             m_openWarning(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
                           form.lead);
             break;

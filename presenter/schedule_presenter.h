@@ -30,8 +30,8 @@ class SchedulePresenter {
 public:
     // Opens the warning window for the action's name and the lead as typed,
     // or brings the open one forward; returns at once.
-    using OpenWarning = std::function<void(const std::string& actionText,
-                                           const std::string& leadText)>;
+    using OpenWarning =
+        std::function<void(const std::string& actionText, const std::string& leadText)>;
 
     // The watchers' timers tick this long after each wall-clock second begins,
     // so a tick that is a little early still reads the new second.

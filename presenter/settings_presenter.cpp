@@ -49,13 +49,12 @@ MainForm FromSettingsForm(const persist::SettingsForm& saved, schedule::TimingMo
     return form;
 }
 
-SettingsPresenter::SettingsPresenter(MainView& view, const Services& services,
-                                     ProgramState& state)
-    : m_view(view), m_services(services), m_state(state) {}
+SettingsPresenter::SettingsPresenter(MainView& view, const Services& services, ProgramState& state)
+    : m_view(view), m_services(services), m_state(state) {
+}
 
 persist::SettingsForm SettingsPresenter::settingsForm() const {
-    return ToSettingsForm(m_view.readForm(), m_state.skinNumber,
-                          m_state.scheduleTarget.joinedText);
+    return ToSettingsForm(m_view.readForm(), m_state.skinNumber, m_state.scheduleTarget.joinedText);
 }
 
 bool SettingsPresenter::load() {

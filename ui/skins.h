@@ -5,15 +5,16 @@
 
 #include <QByteArray>
 
+#include "presenter/skin_numbers.h"
 #include "ui/skin_library.h"
 
 namespace velmora::ui {
 
 // The 33 skins, numbered 1 to 33 (ui/skins/skinNN.vskin, built into the
 // program); what is inside is the skinning library's business.
-inline constexpr int kSkinCount = 33;
+inline constexpr int kSkinCount = presenter::kSkinCount;
 // The skin of a first start and of the warning window.
-inline constexpr int kDefaultSkin = 8;
+inline constexpr int kDefaultSkin = presenter::kDefaultSkin;
 
 // Skin `number`'s bytes in a buffer of their own; empty for a number outside 1
 // to kSkinCount.

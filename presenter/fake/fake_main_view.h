@@ -28,34 +28,44 @@ public:
     std::string uptimeText;
     std::string lunarText;
     std::string weekdayText;
-    std::vector<Box> boxes;             // every box that waited, in order
-    std::vector<std::string> notices;   // every notice, in order
+    std::vector<Box> boxes;            // every box that waited, in order
+    std::vector<std::string> notices;  // every notice, in order
     std::vector<FocusTarget> focused;
-    std::vector<int> skins;             // every skin applied, in order
+    std::vector<int> skins;  // every skin applied, in order
     std::vector<int> exitCodes;
-    int applied = 0;                    // how many times applyForm ran
+    int applied = 0;  // how many times applyForm ran
     bool shown = false;
     bool minimised = false;
     bool centred = false;
-    bool tray = true;                   // a tray shows icons
+    bool tray = true;                     // a tray shows icons
     std::optional<std::string> trayIcon;  // its tooltip while it is in place
     bool animationRunning = false;
     int skinningStarts = 0;
-    std::deque<bool> answers;           // the next boxes' answers; OK when none left
+    std::deque<bool> answers;  // the next boxes' answers; OK when none left
+    // The steps of the start-up and the clock as the view saw them, in order:
+    // "caption", "skinning", "skin N", "form", "calendar", "clock", "tray",
+    // "shown". A test clears it when it wants only what follows.
+    std::vector<std::string> calls;
 
     MainForm readForm() const override { return form; }
     void applyForm(const MainForm& newForm) override {
         form = newForm;
         ++applied;
+        calls.push_back("form");
     }
-    void setCaption(const std::string& text) override { caption = text; }
+    void setCaption(const std::string& text) override {
+        caption = text;
+        calls.push_back("caption");
+    }
     void showClock(const std::string& time, const std::string& uptime) override {
         timeText = time;
         uptimeText = uptime;
+        calls.push_back("clock");
     }
     void showCalendar(const std::string& lunar, const std::string& weekday) override {
         lunarText = lunar;
         weekdayText = weekday;
+        calls.push_back("calendar");
     }
     bool ask(const std::string& text, const std::string& title, BoxStyle style) override {
         boxes.push_back({text, title, style});
@@ -73,6 +83,7 @@ public:
     void showCentred() override {
         shown = true;
         centred = true;
+        calls.push_back("shown");
     }
     void hideWindow() override { shown = false; }
     void showRestored() override {
@@ -80,11 +91,20 @@ public:
         minimised = false;
     }
     bool trayAvailable() const override { return tray; }
-    void putTrayIcon(const std::string& toolTip) override { trayIcon = toolTip; }
+    void putTrayIcon(const std::string& toolTip) override {
+        trayIcon = toolTip;
+        calls.push_back("tray");
+    }
     void removeTrayIcon() override { trayIcon.reset(); }
     void setAnimationRunning(bool running) override { animationRunning = running; }
-    void startSkinning() override { ++skinningStarts; }
-    void applySkin(int number) override { skins.push_back(number); }
+    void startSkinning() override {
+        ++skinningStarts;
+        calls.push_back("skinning");
+    }
+    void applySkin(int number) override {
+        skins.push_back(number);
+        calls.push_back("skin " + std::to_string(number));
+    }
     void exitProgram(int code) override { exitCodes.push_back(code); }
 };
 

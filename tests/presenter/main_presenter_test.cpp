@@ -157,8 +157,8 @@ TEST_F(MainPresenterTest, SavedSettingsComeBackThroughTheBoxRules) {
     m_view.form.action = 3;
     m_view.form.warn = true;
     m_view.form.lead = "10";
-    m_view.form.hour = "0";     // a hand-edited file's hour: the box shows 1
-    m_view.form.minute = "75";  // and 0 for a minute above 59
+    m_view.form.hour = "0";      // a hand-edited file's hour: the box shows 1
+    m_view.form.minute = "75";   // and 0 for a minute above 59
     m_presenter->skinClicked();  // 9
     m_presenter->saveClicked();
     start();
@@ -171,7 +171,79 @@ TEST_F(MainPresenterTest, SavedSettingsComeBackThroughTheBoxRules) {
     EXPECT_EQ(m_view.form.minute, "0");
 }
 
+TEST_F(MainPresenterTest, StartUpRunsItsStepsInOrder) {
+    // The caption first; the skinning library before any skin; the settings
+    // (with their skin) before the re-arm, which needs them, and before the
+    // clock; the tray icon before the window is first shown.
+    start();
+    EXPECT_EQ(m_view.calls, (std::vector<std::string>{"caption", "skinning", "skin 8", "form",
+                                                      "calendar", "clock", "tray", "shown"}));
+    m_presenter->saveClicked();
+    m_view.form.mode = TimingMode::ClockTime;
+    m_view.form.repetition = 1;
+    m_view.form.hour = "22";
+    m_view.form.minute = "0";
+    m_view.form.second = "0";
+    m_presenter->startClicked();
+    start();
+    EXPECT_EQ(
+        std::vector<std::string>(m_view.calls.begin(), m_view.calls.begin() + 6),
+        (std::vector<std::string>{"caption", "skinning", "form", "skin 8", "calendar", "clock"}));
+    EXPECT_TRUE(schedule().repeatRunning());  // re-armed before the clock's first tick
+}
+
+TEST_F(MainPresenterTest, NoTimerRunsBeforeTheStart) {
+    m_state = std::make_unique<ProgramState>();
+    m_presenter = std::make_unique<MainPresenter>(m_view, m_services, *m_state,
+                                                  [](const std::string&, const std::string&) {});
+    EXPECT_EQ(m_timers.armed(), 0);
+    EXPECT_EQ(m_state->lastClockReading, 0.0);
+    m_presenter->start();
+    EXPECT_EQ(m_timers.armed(), 1);  // the clock; the watchers wait for a task
+    EXPECT_NE(m_state->lastClockReading, 0.0);
+}
+
 // ----------------------------------------------------------------- the clock
+
+// Each tick shows the moment and the uptime and is armed for just after the
+// next wall-clock second.
+TEST_F(MainPresenterTest, ClockTicksShowTheMomentAndTheUptime) {
+    const struct {
+        const char* name;
+        LocalMillis local;
+        std::uint64_t uptimeMs;
+        const char* timeText;
+        const char* uptimeText;
+        milliseconds delay;  // until the next tick
+    } kCases[] = {
+        {"a quarter into a second", Local(2024y / May / 1, 8h + 5min + 9s + 250ms), 5'025'000,
+         "2024年5月1日8时5分9秒", "1 时 23 分", 755ms},
+        {"end of a second and of the year", Local(2024y / December / 31, 23h + 59min + 59s + 999ms),
+         86'399'999, "2024年12月31日23时59分59秒", "23 时 59 分", 6ms},
+        {"on the second, midnight", Local(2024y / February / 29, 0ms), 0, "2024年2月29日",
+         "0 时 0 分", 1005ms},
+        {"uptime at the top of 32 bits", Local(2024y / May / 1, 12h), 4'294'967'295ULL,
+         "2024年5月1日12时", "1193 时 2 分", 1005ms},
+        {"uptime wrapped past 32 bits", Local(2024y / May / 1, 12h), 4'294'967'296ULL + 60'000,
+         "2024年5月1日12时", "0 时 1 分", 1005ms},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setLocal(c.local);
+        m_clock.setMsSinceBoot(c.uptimeMs);
+        start();
+        EXPECT_EQ(m_view.timeText, c.timeText);
+        EXPECT_EQ(m_view.uptimeText, c.uptimeText);
+        const auto since = floor<seconds>(c.local) - local_days{1899y / December / 30};
+        EXPECT_NEAR(m_state->lastClockReading, static_cast<double>(since.count()) / 86400.0,
+                    0.5 / 86400);
+        m_view.calls.clear();
+        m_timers.advance(c.delay - 1ms);
+        EXPECT_TRUE(m_view.calls.empty());
+        m_timers.advance(1ms);
+        EXPECT_EQ(m_view.calls, std::vector<std::string>{"clock"});
+    }
+}
 
 TEST_F(MainPresenterTest, ClockTicksJustAfterEachWallSecond) {
     start();
@@ -307,15 +379,30 @@ TEST_F(MainPresenterTest, RefusalsShowTheirBoxAndArmNothing) {
         FakeMainView::Box expected;
         std::vector<FocusTarget> focus;
     } kCases[] = {
-        {"no mode", TimingMode::None, &MainForm::hour, "12",
-         {"还未设定任何关机方式！请选择后再尝试！", "提示框", BoxStyle::Exclamation}, {}},
-        {"countdown of nothing", TimingMode::Countdown, &MainForm::countdownSeconds, "",
-         {"倒计时时间必须大于0", "错误提示！", BoxStyle::Exclamation}, {}},
-        {"after boot before the machine started", TimingMode::AfterBoot, &MainForm::bootHours,
-         "0", {"开机后小时不得小于启动时间", "错误提示", BoxStyle::Exclamation},
+        {"no mode",
+         TimingMode::None,
+         &MainForm::hour,
+         "12",
+         {"还未设定任何关机方式！请选择后再尝试！", "提示框", BoxStyle::Exclamation},
+         {}},
+        {"countdown of nothing",
+         TimingMode::Countdown,
+         &MainForm::countdownSeconds,
+         "",
+         {"倒计时时间必须大于0", "错误提示！", BoxStyle::Exclamation},
+         {}},
+        {"after boot before the machine started",
+         TimingMode::AfterBoot,
+         &MainForm::bootHours,
+         "0",
+         {"开机后小时不得小于启动时间", "错误提示", BoxStyle::Exclamation},
          {FocusTarget::BootHours}},
-        {"clock time earlier today", TimingMode::ClockTime, &MainForm::hour, "9",
-         {"时间不能小于当前时间", "错误提示！", BoxStyle::Exclamation}, {}},
+        {"clock time earlier today",
+         TimingMode::ClockTime,
+         &MainForm::hour,
+         "9",
+         {"时间不能小于当前时间", "错误提示！", BoxStyle::Exclamation},
+         {}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +461,76 @@ TEST_F(MainPresenterTest, CancelWithNothingRepeatingSaysSo) {
 
 // ---------------------------------------------------------- power requests
 
+TEST_F(MainPresenterTest, TheSelectedActionDecidesTheRequest) {
+    const PowerRequest kRequests[] = {PowerRequest::PowerOff, PowerRequest::Reboot,
+                                      PowerRequest::LogOff, PowerRequest::ForcedPowerOff,
+                                      PowerRequest::DisplayOff};
+    for (int index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        m_power = FakePower{};
+        start();
+        m_view.form.action = index;
+        m_presenter->executeNowClicked();
+        m_presenter->power().fireTimed();
+        m_timers.settle();
+        EXPECT_EQ(m_power.requests(), (std::vector<FakePower::Request>{{kRequests[index], true},
+                                                                       {kRequests[index], false}}));
+        EXPECT_TRUE(m_view.boxes.empty());
+    }
+}
+
+// A watcher fires from its tick: the "no action" box waits for the next turn
+// of the event loop instead of holding the tick inside a message box.
+TEST_F(MainPresenterTest, TheNoActionBoxWaitsForTheEventLoop) {
+    start();
+    m_view.form.action = 7;
+    m_presenter->power().fireTimed();
+    EXPECT_TRUE(m_view.boxes.empty());
+    m_timers.settle();
+    EXPECT_EQ(m_view.boxes.size(), 1u);
+    EXPECT_EQ(m_view.focused, std::vector<FocusTarget>{FocusTarget::ActionBox});
+    EXPECT_TRUE(m_power.requests().empty());
+}
+
+TEST_F(MainPresenterTest, ExecuteNowLeavesWhatIsArmedAlone) {
+    for (const PowerResult answer : {PowerResult::Taken, PowerResult::Refused}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        m_power = FakePower{};
+        m_power.setAnswer(answer);
+        start();
+        clockTime("22", "0", "0", 1);
+        m_presenter->startClicked();
+        countdown("600");
+        m_view.form.repetition = 0;
+        m_presenter->startClicked();
+        const ProgramState before = *m_state;
+        const std::string file = m_file.readValue("配置20", "配置");
+
+        m_presenter->executeNowClicked();
+        m_timers.settle();
+        EXPECT_EQ(m_power.requests().size(), 1u);  // not retried, nothing more asked
+        EXPECT_TRUE(m_view.boxes.empty());
+        EXPECT_TRUE(schedule().onceRunning());
+        EXPECT_TRUE(schedule().repeatRunning());
+        EXPECT_EQ(m_state->scheduleTarget.joinedText, before.scheduleTarget.joinedText);
+        EXPECT_EQ(m_state->settingsSlots, before.settingsSlots);
+        EXPECT_EQ(m_file.readValue("配置20", "配置"), file);
+        EXPECT_TRUE(m_view.exitCodes.empty());  // the program goes on
+        m_clock.setLocal(kStart);
+    }
+}
+
+TEST_F(MainPresenterTest, RetriesEndWithTheProgram) {
+    start();
+    m_power.setAnswer(PowerResult::Busy);
+    m_presenter->power().fireTimed();
+    ASSERT_EQ(m_presenter->power().pending(), 1);
+    m_presenter.reset();
+    m_timers.advance(2min);
+    EXPECT_EQ(m_power.requests().size(), 1u);
+    EXPECT_EQ(m_timers.armed(), 0);
+}
+
 TEST_F(MainPresenterTest, TimedRequestsThatFailAreTold) {
     const struct {
         const char* name;
@@ -382,15 +539,24 @@ TEST_F(MainPresenterTest, TimedRequestsThatFailAreTold) {
         std::vector<PowerRequest> requests;
         std::vector<std::string> notices;
     } kCases[] = {
-        {"refused", 0, {PowerResult::Refused}, {PowerRequest::PowerOff},
+        {"refused",
+         0,
+         {PowerResult::Refused},
+         {PowerRequest::PowerOff},
          {PowerPresenter::refusedText()}},
-        {"no display-off here", 4, {PowerResult::Unsupported}, {PowerRequest::DisplayOff},
+        {"no display-off here",
+         4,
+         {PowerResult::Unsupported},
+         {PowerRequest::DisplayOff},
          {PowerPresenter::displayOffUnsupportedText()}},
-        {"busy, then taken on the second retry", 1,
+        {"busy, then taken on the second retry",
+         1,
          {PowerResult::Busy, PowerResult::Busy, PowerResult::Taken},
          {PowerRequest::Reboot, PowerRequest::Reboot, PowerRequest::Reboot},
          {PowerPresenter::retryingText()}},
-        {"busy, then refused", 0, {PowerResult::Busy, PowerResult::Refused},
+        {"busy, then refused",
+         0,
+         {PowerResult::Busy, PowerResult::Refused},
          {PowerRequest::PowerOff, PowerRequest::PowerOff},
          {PowerPresenter::retryingText(), PowerPresenter::refusedText()}},
     };
@@ -431,9 +597,8 @@ TEST_F(MainPresenterTest, ABusySessionManagerIsAskedForAMinuteThenBypassed) {
     m_timers.advance(1s);
     EXPECT_EQ(m_power.requests().size(), 14u);
     EXPECT_EQ(m_power.requests().back(), (FakePower::Request{PowerRequest::ForcedPowerOff, false}));
-    EXPECT_EQ(m_view.notices,
-              (std::vector<std::string>{PowerPresenter::retryingText(),
-                                        PowerPresenter::bypassedText()}));
+    EXPECT_EQ(m_view.notices, (std::vector<std::string>{PowerPresenter::retryingText(),
+                                                        PowerPresenter::bypassedText()}));
 }
 
 TEST_F(MainPresenterTest, CancelDropsARequestWaitingForABusySessionManager) {
@@ -465,12 +630,21 @@ TEST_F(MainPresenterTest, ExecuteNowTellsWhatCannotBeDoneNow) {
     } kCases[] = {
         {"taken", 1, PowerResult::Taken, {}, {}},
         {"refused stays silent", 0, PowerResult::Refused, {}, {}},
-        {"busy", 0, PowerResult::Busy,
-         {{PowerPresenter::busyText(), "警告框！", BoxStyle::Exclamation}}, {}},
-        {"no display-off", 4, PowerResult::Unsupported,
-         {{PowerPresenter::displayOffUnsupportedText(), "警告框！", BoxStyle::Exclamation}}, {}},
-        {"no action selected", -1, PowerResult::Taken,
-         {{"请选择电脑执行方式！", "警告框！", BoxStyle::Exclamation}}, {FocusTarget::ActionBox}},
+        {"busy",
+         0,
+         PowerResult::Busy,
+         {{PowerPresenter::busyText(), "警告框！", BoxStyle::Exclamation}},
+         {}},
+        {"no display-off",
+         4,
+         PowerResult::Unsupported,
+         {{PowerPresenter::displayOffUnsupportedText(), "警告框！", BoxStyle::Exclamation}},
+         {}},
+        {"no action selected",
+         -1,
+         PowerResult::Taken,
+         {{"请选择电脑执行方式！", "警告框！", BoxStyle::Exclamation}},
+         {FocusTarget::ActionBox}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -649,12 +823,21 @@ TEST_F(MainPresenterTest, RefusedRepeatingStartsLeaveNothingOnDisk) {
         int repetition;
         FakeMainView::Box expected;
     } kCases[] = {
-        {"daily countdown", TimingMode::Countdown, base::MakeDateTime(2024, 5, 1, 0, 0, 0), 1,
+        {"daily countdown",
+         TimingMode::Countdown,
+         base::MakeDateTime(2024, 5, 1, 0, 0, 0),
+         1,
          {"每日或每周执行只能用于定时关机", "警告框！", BoxStyle::Exclamation}},
-        {"weekly after boot", TimingMode::AfterBoot, base::MakeDateTime(2024, 5, 1, 0, 0, 0), 2,
+        {"weekly after boot",
+         TimingMode::AfterBoot,
+         base::MakeDateTime(2024, 5, 1, 0, 0, 0),
+         2,
          {"每日或每周执行只能用于定时关机", "警告框！", BoxStyle::Exclamation}},
-        {"daily on a past date", TimingMode::ClockTime, base::MakeDateTime(2024, 4, 30, 0, 0, 0),
-         1, {"日期不能小于当前日期", "错误提示！", BoxStyle::Exclamation}},
+        {"daily on a past date",
+         TimingMode::ClockTime,
+         base::MakeDateTime(2024, 4, 30, 0, 0, 0),
+         1,
+         {"日期不能小于当前日期", "错误提示！", BoxStyle::Exclamation}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

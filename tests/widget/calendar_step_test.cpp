@@ -7,30 +7,19 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/calendar_step.h"
-#include "app/desktop_shell.h"
-#include "app/main_window.h"
-#include "app/program_state.h"
 #include "hermetic_test_main.h"
 #include "platform/fake/fake_clock.h"
+#include "program_under_test.h"
 
 using namespace std::chrono;
-using velmora::app::MainWindow;
 using velmora::platform::FakeClock;
 using velmora::platform::LocalMillis;
+using velmora::ui::MainWindow;
 
 namespace {
 
 LocalMillis Local(year_month_day date, milliseconds timeOfDay) {
     return LocalMillis{local_days{date}.time_since_epoch()} + timeOfDay;
-}
-
-velmora::app::DesktopShell NoDesktop() {
-    velmora::app::DesktopShell shell;
-    shell.systemTrayAvailable = [] { return false; };
-    shell.statusNotifierTray = [] { return false; };
-    shell.exitProgram = [](int) {};
-    return shell;
 }
 
 }  // namespace
@@ -47,20 +36,23 @@ private slots:
 
 private:
     MainWindow& start(LocalMillis now) {
+        m_program.reset();
         m_clock = std::make_unique<FakeClock>(now, 3'600'000);
-        velmora::app::CreationHooks hooks;
-        hooks.calendarLabels = velmora::app::ShowCalendarLabels;
-        m_window = std::make_unique<MainWindow>(m_state, *m_clock, NoDesktop(), hooks);
-        m_window->runCreationSequence();
-        return *m_window;
+        m_program = std::make_unique<velmora::test::ProgramUnderTest>(
+            *m_clock, m_settingsFile, m_autostart, m_power, velmora::test::NoDesktop(),
+            [](const QString&, const QString&, int) { return 0; });
+        return m_program->start();
     }
     QString label(const char* name) const {
-        return m_window->control<QLabel>(QString::fromUtf8(name))->text();
+        return m_program->window->control<QLabel>(QString::fromUtf8(name))->text();
     }
 
-    velmora::app::ProgramState m_state;
+    const velmora::persist::ProfileFile m_settingsFile{
+        (qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/delp.ini")).toStdString()};
+    velmora::platform::FakeAutostart m_autostart;
+    velmora::platform::FakePower m_power;
     std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
 };
 
 void CalendarStepTest::labelsOfTheStartDay_data() {
@@ -93,10 +85,9 @@ void CalendarStepTest::labelsOfTheStartDay() {
 }
 
 void CalendarStepTest::labelsKeepTheStartDayPastMidnight() {
-    MainWindow& window = start(Local(2024y / February / 3, 23h + 59min + 58s));
+    start(Local(2024y / February / 3, 23h + 59min + 58s));
     QCOMPARE(label("透明标签显示农历"), QStringLiteral("癸卯年腊月廿四日"));
-    m_clock->advance(3s);
-    window.clockTick();
+    m_program->advance(3s + 10ms);  // the tick just after 00:00:01
     QCOMPARE(label("透明标签显示时间"), QStringLiteral("2024年2月4日0时0分1秒"));
     QCOMPARE(label("透明标签显示农历"), QStringLiteral("癸卯年腊月廿四日"));
     QCOMPARE(label("透明标签星期1"), QStringLiteral("星期六"));

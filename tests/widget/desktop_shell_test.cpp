@@ -6,8 +6,8 @@
 #include <QDBusConnectionInterface>
 #include <QTest>
 
-#include "app/desktop_shell.h"
 #include "hermetic_test_main.h"
+#include "ui/desktop_shell.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ void DesktopShellTest::statusNotifierTray() {
         QVERIFY(bus.registerObject(kWatcherPath, &m_watcher));
         QVERIFY(bus.registerService(kWatcherService));
     }
-    const auto shell = velmora::app::SystemDesktopShell();
+    const auto shell = velmora::ui::SystemDesktopShell();
     QCOMPARE(shell.statusNotifierTray(), statusNotifier);
     // Under the offscreen platform there is no tray of the other kind either,
     // so a watcher without a host leaves no tray at all.

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -34,15 +35,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/clock_time_rules.h"
-#include "app/main_window.h"
-#include "app/power_step.h"
-#include "app/services.h"
 #include "hermetic_test_main.h"
 #include "persist/profile_file.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
+#include "presenter/input_rules.h"
+#include "program_under_test.h"
 #include "schedule/power_action.h"
 #include "ui/animation_box.h"
 #include "ui/push_button.h"
@@ -51,8 +50,8 @@
 #include "ui/window_font.h"
 
 using namespace std::chrono_literals;
-using velmora::app::MainWindow;
 using velmora::platform::LocalMillis;
+using velmora::ui::MainWindow;
 
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
 
@@ -65,14 +64,6 @@ LocalMillis Local(int year, unsigned month, unsigned day, std::chrono::milliseco
 // 2024-05-01 08:05:09.250, 1 h 23 min 45 s after boot.
 const LocalMillis kStartLocal = Local(2024, 5, 1, 8h + 5min + 9s + 250ms);
 constexpr std::uint64_t kStartUptimeMs = 5'025'000;
-
-// A moment as the program's day count from 1899-12-30, worked out here from
-// the calendar rather than by the program's own conversion.
-double DayCount(LocalMillis t) {
-    const auto epoch = std::chrono::local_days{std::chrono::year{1899} / 12 / 30};
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(t) - epoch;
-    return static_cast<double>(seconds.count()) / 86400.0;
-}
 
 // Types the text character by character as a keyboard would, including
 // characters QTest::keyClicks cannot map to a key.
@@ -139,10 +130,6 @@ private slots:
     void windowFrame();
     void textsFitTheirControls();
     void timersIdleUntilTheClockStarts();
-    void creationSequence_data();
-    void creationSequence();
-    void clockTick_data();
-    void clockTick();
     void inputRules_data();
     void inputRules();
     void spinButtons_data();
@@ -177,28 +164,35 @@ private slots:
     void closingEndsProgram();
 
 private:
-    velmora::app::DesktopShell shell() {
-        velmora::app::DesktopShell s;
+    velmora::ui::DesktopShell shell() {
+        velmora::ui::DesktopShell s;
         s.systemTrayAvailable = [this] { return m_trayAvailable; };
         s.statusNotifierTray = [this] { return m_statusNotifier; };
         s.exitProgram = [this](int code) { m_exitCodes.push_back(code); };
         return s;
     }
 
+    // The program as main() composes it, not started yet.
     MainWindow& create() {
-        m_window = std::make_unique<MainWindow>(m_state, m_clock, shell(), m_hooks);
+        m_program.reset();
+        m_program = std::make_unique<velmora::test::ProgramUnderTest>(
+            m_clock, m_settingsFile, m_autostart, m_power, shell(),
+            [this](const QString& text, const QString&, int) {
+                m_boxes << text;
+                return 0;
+            });
+        m_window = m_program->window.get();
         return *m_window;
     }
 
-    // The start-up of main(): creation sequence, one position change, shown
-    // centred.
+    // The start-up of main(): creation sequence, the tray icon, shown centred.
     MainWindow& start() {
         create();
-        m_window->runCreationSequence();
-        m_window->positionChanged();
-        m_window->showCentred();
+        m_program->start();
         return *m_window;
     }
+
+    velmora::presenter::ProgramState& state() { return m_program->state; }
 
     template <typename T = QWidget>
     T* find(const QString& name) const {
@@ -219,8 +213,14 @@ private:
             ->findChild<velmora::ui::AnimationSprite*>();
     }
 
-    // Runs what the window queued for the next turn of the event loop.
-    static void settle() { QCoreApplication::sendPostedEvents(); }
+    // Runs what the program queued for the next turn of the event loop.
+    void settle() {
+        if (m_program) {
+            m_program->settle();
+        } else {
+            QCoreApplication::sendPostedEvents();
+        }
+    }
 
     // Brings the shown window into one of its states.
     void enterState(const QString& state) {
@@ -247,18 +247,8 @@ private:
     velmora::platform::FakeAutostart m_autostart;
     velmora::platform::FakePower m_power;
     QStringList m_boxes;  // the texts of the message boxes shown
-    velmora::app::Services m_services{m_clock,
-                                      m_settingsFile,
-                                      m_autostart,
-                                      m_power,
-                                      "/opt/velmora/velmora",
-                                      [this](const QString& text, const QString&, int) {
-                                          m_boxes << text;
-                                          return 0;
-                                      }};
-    velmora::app::ProgramState m_state;
-    velmora::app::CreationHooks m_hooks;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
+    MainWindow* m_window = nullptr;
 };
 
 void MainWindowTest::init() {
@@ -266,14 +256,14 @@ void MainWindowTest::init() {
     m_statusNotifier = false;
     m_exitCodes.clear();
     m_clock = velmora::platform::FakeClock{kStartLocal, kStartUptimeMs};
-    m_state = velmora::app::ProgramState{};
-    m_hooks = velmora::app::CreationHooks{};
     m_power = velmora::platform::FakePower{};
+    QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/delp.ini"));
     m_boxes.clear();
 }
 
 void MainWindowTest::cleanup() {
-    m_window.reset();
+    m_program.reset();
+    m_window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -307,9 +297,9 @@ void MainWindowTest::controls_data() {
         {"透明标签开机时长", "QLabel", window, {272, 9, 64, 32}, "开机时长："},
         {"透明标签开机时间", "QLabel", window, {344, 9, 88, 32}, "1 时 23 分"},
         {"透明标签当前时间2", "QLabel", window, {16, 40, 64, 32}, "农历时间："},
-        {"透明标签显示农历", "QLabel", window, {80, 40, 152, 32}, ""},
+        {"透明标签显示农历", "QLabel", window, {80, 40, 152, 32}, "甲辰年三月廿三日"},
         {"透明标签星期", "QLabel", window, {272, 41, 40, 32}, "星期："},
-        {"透明标签星期1", "QLabel", window, {312, 41, 40, 32}, ""},
+        {"透明标签星期1", "QLabel", window, {312, 41, 40, 32}, "星期三"},
         {"动画框1", "velmora::ui::AnimationBox", window, {432, 0, 112, 88}, ""},
         {"动画物体1", "velmora::ui::AnimationObject", window, {440, 0, 96, 80}, ""},
         {"分组框1", "QGroupBox", window, {8, 96, 544, 144}, "关机设定"},
@@ -345,7 +335,7 @@ void MainWindowTest::controls_data() {
         {"选择框关机提示", "QCheckBox", group2, {24, 56, 16, 24}, ""},
         {"透明标签10", "QLabel", group2, {48, 56, 88, 24}, "关机前提示"},
         {"透明标签2", "QLabel", group2, {168, 56, 96, 24}, "执行前提示时间："},
-        {"编辑框关机提示秒", "QLineEdit", window, {272, 336, 64, 24}, ""},
+        {"编辑框关机提示秒", "QLineEdit", window, {272, 336, 64, 24}, "30"},
         {"透明标签3", "QLabel", group2, {336, 56, 80, 24}, "秒（0-59）"},
         {"按钮执行", "QPushButton", window, {8, 384, 72, 32}, "启动"},
         {"按钮取消", "QPushButton", window, {102, 384, 72, 32}, "取消"},
@@ -422,7 +412,7 @@ void MainWindowTest::controls() {
     // Nothing else covers the control: a click on its centre reaches it, even
     // where it lies on a group box it is not part of.
     if (visible && !control->testAttribute(Qt::WA_TransparentForMouseEvents)) {
-        QWidget* hit = m_window->childAt(control->mapTo(m_window.get(), control->rect().center()));
+        QWidget* hit = m_window->childAt(control->mapTo(m_window, control->rect().center()));
         QVERIFY2(hit == control || control->isAncestorOf(hit),
                  qPrintable(hit != nullptr ? hit->objectName() + QLatin1Char(' ') +
                                                  hit->metaObject()->className()
@@ -502,120 +492,15 @@ void MainWindowTest::textsFitTheirControls() {
 
 void MainWindowTest::timersIdleUntilTheClockStarts() {
     create();
-    for (const char* name : {"时钟1实施显示时间", "时钟2倒计时", "时钟次数1"}) {
-        const auto* timer = find<QTimer>(QString::fromUtf8(name));
-        QVERIFY2(timer != nullptr, name);
-        QVERIFY2(!timer->isActive(), name);
-    }
-    QCOMPARE(m_state.lastClockReading, 0.0);
+    QCOMPARE(m_program->timers.armed(), 0);
+    QCOMPARE(state().lastClockReading, 0.0);
     QVERIFY(find<QLabel>(QStringLiteral("透明标签显示时间"))->text().isEmpty());
 
-    m_window->runCreationSequence();
-    const auto* clockTimer = find<QTimer>(QStringLiteral("时钟1实施显示时间"));
-    QVERIFY(clockTimer->isActive());
-    QVERIFY(clockTimer->isSingleShot());
-    QCOMPARE(clockTimer->timerType(), Qt::PreciseTimer);
-    QVERIFY(!find<QTimer>(QStringLiteral("时钟2倒计时"))->isActive());
-    QVERIFY(!find<QTimer>(QStringLiteral("时钟次数1"))->isActive());
-}
-
-void MainWindowTest::creationSequence_data() {
-    QTest::addColumn<bool>("settingsFound");
-    QTest::addColumn<QStringList>("expectedSteps");
-    QTest::newRow("no settings file")
-        << false << QStringList{"startSkinning", "settingsStartUp", "calendarLabels"};
-    QTest::newRow("settings found")
-        << true
-        << QStringList{"startSkinning", "settingsStartUp", "rearmRepeatingTask", "calendarLabels"};
-}
-
-void MainWindowTest::creationSequence() {
-    QFETCH(bool, settingsFound);
-    QFETCH(QStringList, expectedSteps);
-
-    QStringList steps;
-    QStringList faults;
-    const auto step = [&](const QString& name) {
-        return [&, name](MainWindow& window) {
-            steps << name;
-            if (window.windowTitle() != MainWindow::caption()) {
-                faults << name + QStringLiteral(": caption not yet set");
-            }
-            if (!window.control(QStringLiteral("动画框1"))->isVisibleTo(&window) ||
-                !window.control(QStringLiteral("动画物体1"))->isVisibleTo(&window)) {
-                faults << name + QStringLiteral(": animation not yet shown");
-            }
-            if (window.control<QTimer>(QStringLiteral("时钟1实施显示时间"))->isActive() ||
-                window.state().lastClockReading != 0.0) {
-                faults << name + QStringLiteral(": clock already started");
-            }
-        };
-    };
-    m_hooks.startSkinning = step(QStringLiteral("startSkinning"));
-    m_hooks.settingsStartUp = [&, inner = step(QStringLiteral("settingsStartUp"))](MainWindow& w) {
-        inner(w);
-        w.state().settingsFoundAtStart = settingsFound;
-    };
-    m_hooks.rearmRepeatingTask = step(QStringLiteral("rearmRepeatingTask"));
-    m_hooks.calendarLabels = step(QStringLiteral("calendarLabels"));
-
-    create();
-    m_window->runCreationSequence();
-    QCOMPARE(steps, expectedSteps);
-    QCOMPARE(faults, QStringList{});
-    // The clock's first tick ran at once: nothing ever reads a reading of 0.0.
-    QVERIFY(find<QTimer>(QStringLiteral("时钟1实施显示时间"))->isActive());
-    QVERIFY(m_state.lastClockReading != 0.0);
+    m_program->start();
+    // The clock alone: the watchers wait for a task.
+    QCOMPARE(m_program->timers.armed(), 1);
+    QVERIFY(state().lastClockReading != 0.0);
     QVERIFY(!find<QLabel>(QStringLiteral("透明标签显示时间"))->text().isEmpty());
-}
-
-void MainWindowTest::clockTick_data() {
-    QTest::addColumn<qint64>("localMs");  // local civil time, ms since 1970-01-01 00:00
-    QTest::addColumn<quint64>("uptimeMs");
-    QTest::addColumn<QString>("timeText");
-    QTest::addColumn<QString>("uptimeText");
-    QTest::addColumn<int>("delayMs");  // until the next tick
-
-    const auto row = [](const char* name, LocalMillis local, std::uint64_t uptime,
-                        const char* timeText, const char* uptimeText, int delay) {
-        QTest::newRow(name) << qint64{local.time_since_epoch().count()} << quint64{uptime}
-                            << QString::fromUtf8(timeText) << QString::fromUtf8(uptimeText)
-                            << delay;
-    };
-    row("a quarter into a second", Local(2024, 5, 1, 8h + 5min + 9s + 250ms), 5'025'000,
-        "2024年5月1日8时5分9秒", "1 时 23 分", 755);
-    row("end of a second and of the year", Local(2024, 12, 31, 23h + 59min + 59s + 999ms),
-        86'399'999, "2024年12月31日23时59分59秒", "23 时 59 分", 6);
-    row("on the second, midnight", Local(2024, 2, 29, 0ms), 0, "2024年2月29日", "0 时 0 分", 1005);
-    row("uptime at the top of 32 bits", Local(2024, 5, 1, 12h), 4'294'967'295ULL,
-        "2024年5月1日12时", "1193 时 2 分", 1005);
-    row("uptime wrapped past 32 bits", Local(2024, 5, 1, 12h), 4'294'967'296ULL + 60'000,
-        "2024年5月1日12时", "0 时 1 分", 1005);
-}
-
-void MainWindowTest::clockTick() {
-    QFETCH(qint64, localMs);
-    QFETCH(quint64, uptimeMs);
-    QFETCH(QString, timeText);
-    QFETCH(QString, uptimeText);
-    QFETCH(int, delayMs);
-
-    start();
-    const LocalMillis local{std::chrono::milliseconds{localMs}};
-    m_clock.setLocal(local);
-    m_clock.setMsSinceBoot(uptimeMs);
-    m_window->clockTick();
-
-    QCOMPARE(find<QLabel>(QStringLiteral("透明标签显示时间"))->text(), timeText);
-    QCOMPARE(find<QLabel>(QStringLiteral("透明标签开机时间"))->text(), uptimeText);
-    QVERIFY2(qAbs(m_state.lastClockReading - DayCount(local)) < 0.5 / 86400,
-             qPrintable(QString::number(m_state.lastClockReading, 'f', 9)));
-
-    // Armed for just after the next wall-clock second begins.
-    const auto* timer = find<QTimer>(QStringLiteral("时钟1实施显示时间"));
-    QVERIFY(timer->isActive());
-    QVERIFY2(timer->remainingTime() <= delayMs && timer->remainingTime() >= delayMs - 100,
-             qPrintable(QString::number(timer->remainingTime())));
 }
 
 // ---------------------------------------------------------------- clock-time boxes
@@ -688,8 +573,8 @@ void MainWindowTest::inputRules() {
     Type(edit, written);
     const std::string typed = edit->text().toStdString();
     const bool passes = box == QLatin1String("编辑框时")
-                            ? !velmora::app::HourBoxRule(typed).has_value()
-                            : !velmora::app::MinuteSecondBoxRule(typed).has_value();
+                            ? !velmora::presenter::HourBoxRule(typed).has_value()
+                            : !velmora::presenter::MinuteSecondBoxRule(typed).has_value();
     QVERIFY2(passes, typed.c_str());
 }
 
@@ -811,7 +696,7 @@ void MainWindowTest::clearButton() {
     auto* minute = find<QLineEdit>(QStringLiteral("编辑框时分"));
     auto* second = find<QLineEdit>(QStringLiteral("编辑框时秒"));
     hour->setText(QStringLiteral("5"));
-    minute->setText(QStringLiteral("0"));  // already the value written: still fires
+    minute->setText(QStringLiteral("0"));  // already the value: left as it is
     second->setText(QStringLiteral("7"));
     QSignalSpy hourChanges(hour, &QLineEdit::textChanged);
     QSignalSpy minuteChanges(minute, &QLineEdit::textChanged);
@@ -820,15 +705,14 @@ void MainWindowTest::clearButton() {
     QCOMPARE(hour->text(), QStringLiteral("1"));
     QCOMPARE(minute->text(), QStringLiteral("0"));
     QCOMPARE(second->text(), QStringLiteral("0"));
-    // "0" was written, and the hour rule turned it into "1" inside that write
-    // (so a listener connected after the rule hears the "1" first).
+    // The hour rule's "1" is what was written, once: the box never shows a 0
+    // that the rule would take back.
     QStringList hourTexts;
     for (const auto& change : hourChanges) {
         hourTexts << change.first().toString();
     }
-    hourTexts.sort();
-    QCOMPARE(hourTexts, (QStringList{"0", "1"}));
-    QCOMPARE(minuteChanges.size(), 1);
+    QCOMPARE(hourTexts, (QStringList{"1"}));
+    QCOMPARE(minuteChanges.size(), 0);
 }
 
 void MainWindowTest::hostileInput_data() {
@@ -868,9 +752,9 @@ void MainWindowTest::hostileInput() {
     const auto hour = find<QLineEdit>(QStringLiteral("编辑框时"))->text().toStdString();
     const auto minute = find<QLineEdit>(QStringLiteral("编辑框时分"))->text().toStdString();
     const auto second = find<QLineEdit>(QStringLiteral("编辑框时秒"))->text().toStdString();
-    QVERIFY2(!velmora::app::HourBoxRule(hour).has_value(), hour.c_str());
-    QVERIFY2(!velmora::app::MinuteSecondBoxRule(minute).has_value(), minute.c_str());
-    QVERIFY2(!velmora::app::MinuteSecondBoxRule(second).has_value(), second.c_str());
+    QVERIFY2(!velmora::presenter::HourBoxRule(hour).has_value(), hour.c_str());
+    QVERIFY2(!velmora::presenter::MinuteSecondBoxRule(minute).has_value(), minute.c_str());
+    QVERIFY2(!velmora::presenter::MinuteSecondBoxRule(second).has_value(), second.c_str());
     QCOMPARE(find<QComboBox>(QStringLiteral("组合框1"))->count(), 5);
     QVERIFY(m_window->isVisible());
 }
@@ -1053,7 +937,6 @@ void MainWindowTest::actionBoxShowsWhatRuns() {
     QFETCH(QString, keys);
 
     start();
-    velmora::app::ConnectExecuteNowButton(*m_window, m_services);
     auto* action = find<QComboBox>(QStringLiteral("组合框1"));
     action->setCurrentIndex(1);  // 重启, as restored from a save
     action->setFocus();
@@ -1076,19 +959,15 @@ void MainWindowTest::actionBoxShowsWhatRuns() {
 // ---------------------------------------------------------------- tray
 
 void MainWindowTest::trayIconBeforeFirstShowAndNeverTwo() {
-    create();
-    m_window->runCreationSequence();
-    m_window->positionChanged();
-    QVERIFY(!m_window->isVisible());
+    start();
     QCOMPARE(trayIcons().size(), 1);
     QVERIFY(trayIcons().first()->isVisible());
     QCOMPARE(trayIcons().first()->toolTip(), QStringLiteral("Tarnvel"));
     QVERIFY(!trayIcons().first()->icon().isNull());
 
-    m_window->showCentred();
     for (int i = 0; i < 5; ++i) {
         m_window->move(20 * i, 10 * i);
-        m_window->positionChanged();
+        m_program->presenter.windowStateChanged();
     }
     settle();
     QCOMPARE(trayIcons().size(), 1);
@@ -1348,7 +1227,7 @@ void MainWindowTest::closingEndsProgram() {
     QVERIFY(trayIcons().isEmpty());
     QCOMPARE(m_exitCodes, std::vector<int>{0});
     // A move of the closed window must not bring the tray icon back.
-    m_window->positionChanged();
+    m_program->presenter.windowStateChanged();
     QVERIFY(trayIcons().isEmpty());
 }
 

@@ -20,36 +20,23 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "app/desktop_shell.h"
-#include "app/main_window.h"
-#include "app/program_state.h"
-#include "app/services.h"
-#include "app/settings_step.h"
-#include "app/startup_steps.h"
 #include "hermetic_test_main.h"
 #include "persist/gbk.h"
 #include "persist/profile_file.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
+#include "program_under_test.h"
 
 using namespace std::chrono;
-using velmora::app::MainWindow;
 using velmora::platform::LocalMillis;
+using velmora::ui::MainWindow;
 
 namespace {
 
 // 2024-06-10 08:05:09: not the example's date, so a restored date shows.
 const LocalMillis kNow =
     LocalMillis{local_days{2024y / June / 10}.time_since_epoch()} + 8h + 5min + 9s;
-
-velmora::app::DesktopShell NoDesktop() {
-    velmora::app::DesktopShell shell;
-    shell.systemTrayAvailable = [] { return false; };
-    shell.statusNotifierTray = [] { return false; };
-    shell.exitProgram = [](int) {};
-    return shell;
-}
 
 QByteArray TestData(const char* name) {
     QFile file(QStringLiteral(VELMORA_TEST_DATA_DIR "/") + QString::fromUtf8(name));
@@ -100,43 +87,26 @@ private slots:
     void settingsPathThatIsAFolder();
 
 private:
-    // main()'s start-up with the program's own steps and handlers.
-    MainWindow& create(velmora::app::CreationHooks hooks) {
-        m_window.reset();
-        m_window = std::make_unique<MainWindow>(*m_state, m_clock, NoDesktop(), std::move(hooks));
-        velmora::app::ConnectProgramHandlers(*m_window, m_services);
-        return *m_window;
+    // The program as main() composes it, not started yet: a new process with a
+    // fresh state and the same settings file.
+    MainWindow& create() {
+        m_program.reset();
+        m_program = std::make_unique<velmora::test::ProgramUnderTest>(
+            m_clock, m_file, m_autostart, m_power, velmora::test::NoDesktop(),
+            [](const QString&, const QString&, int) { return 0; });
+        return *m_program->window;
     }
-    MainWindow& start(velmora::app::CreationHooks hooks) {
-        create(std::move(hooks)).runCreationSequence();
-        return *m_window;
+    MainWindow& start() {
+        create();
+        return m_program->start();
     }
-    MainWindow& start() { return start(velmora::app::ProgramCreationHooks(m_services)); }
-
-    // As start(), with a start-up skin step standing in for the skins': the
-    // default skin 8 when nothing was found, as they do.
-    MainWindow& startWithSkins() {
-        velmora::app::CreationHooks hooks = velmora::app::ProgramCreationHooks(m_services);
-        hooks.settingsStartUp = [this](MainWindow& window) {
-            velmora::app::SettingsStartUp(window, m_services, [this](MainWindow& w) {
-                m_skinStepSaw.push_back(w.state().skinNumber);
-                if (!w.state().settingsFoundAtStart) {
-                    w.state().skinNumber = 8;
-                }
-            });
-        };
-        return start(std::move(hooks));
-    }
-
-    // A new process: fresh program state, the same settings file.
-    void restart() {
-        m_window.reset();
-        m_state = std::make_unique<velmora::app::ProgramState>();
-    }
+    // The skins are not drawn here; the number they go by is the state's.
+    MainWindow& startWithSkins() { return start(); }
+    void restart() { m_program.reset(); }
 
     template <typename T = QWidget>
     T* find(const char* name) const {
-        T* control = m_window->control<T>(QString::fromUtf8(name));
+        T* control = m_program->window->control<T>(QString::fromUtf8(name));
         if (control == nullptr) {
             qFatal("no control %s", name);
         }
@@ -151,7 +121,7 @@ private:
     // selection ("组合框1" gives the index), tick ("真" / "假") or date (ISO);
     // "skin", "found", "slots" (their count) and "slotN" from the state.
     QString observed(const QString& name) const {
-        const auto& state = *m_state;
+        const auto& state = m_program->state;
         if (name == QLatin1String("skin")) {
             return QString::number(state.skinNumber);
         }
@@ -170,7 +140,7 @@ private:
                        ? QString::fromStdString(state.settingsSlots[slot - 1])
                        : QStringLiteral("<none>");
         }
-        QWidget* control = m_window->control<QWidget>(name);
+        QWidget* control = m_program->window->control<QWidget>(name);
         if (const auto* combo = qobject_cast<QComboBox*>(control)) {
             return QString::number(combo->currentIndex());
         }
@@ -210,15 +180,7 @@ private:
     velmora::platform::FakeClock m_clock{kNow, 3'600'000};
     velmora::platform::FakeAutostart m_autostart;
     velmora::platform::FakePower m_power;
-    velmora::app::Services m_services{m_clock,
-                                      m_file,
-                                      m_autostart,
-                                      m_power,
-                                      "/opt/velmora/velmora",
-                                      [](const QString&, const QString&, int) { return 0; }};
-    std::unique_ptr<velmora::app::ProgramState> m_state;
-    std::unique_ptr<MainWindow> m_window;
-    QList<int> m_skinStepSaw;
+    std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
 };
 
 void SettingsStepTest::initTestCase() {
@@ -234,20 +196,18 @@ void SettingsStepTest::initTestCase() {
 void SettingsStepTest::init() {
     std::filesystem::remove_all(m_path.toStdString());
     m_clock.setLocal(kNow);
-    m_state = std::make_unique<velmora::app::ProgramState>();
-    m_skinStepSaw.clear();
 }
 
 void SettingsStepTest::cleanup() {
-    m_window.reset();
+    m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void SettingsStepTest::firstStartSetsTheDefaults() {
     // Another day in the date box than the design's, so the step's own shows.
-    create(velmora::app::ProgramCreationHooks(m_services));
+    create();
     find<QDateEdit>("日期框1")->setDate(QDate(2000, 1, 1));
-    m_window->runCreationSequence();
+    m_program->start();
     expectObserved({
         QStringLiteral("found=假"),
         QStringLiteral("日期框1=2024-06-10"),
@@ -346,18 +306,17 @@ void SettingsStepTest::saveButtonWritesTheExample() {
     setText("编辑框倒计时", "1");
     setText("编辑框倒计分", "0");
     setText("编辑框倒计秒", "0");
-    const std::vector<std::string> slotsBefore = m_state->settingsSlots;
+    const std::vector<std::string> slotsBefore = m_program->state.settingsSlots;
     save();
     QCOMPARE(fileBytes(), TestData("settings/first_save.ini"));
     // The save does not reload the slots.
-    QVERIFY(m_state->settingsSlots == slotsBefore);
+    QVERIFY(m_program->state.settingsSlots == slotsBefore);
 
     // Next start: everything comes back. 每日定时 chosen and saved again writes the
     // controls, in place, and no repeat record or marker: a save arms nothing.
     restart();
     startWithSkins();
     expectObserved({"found=真", "skin=8", "组合框1=1", "日期框1=2024-05-01", "编辑框时=22"});
-    QCOMPARE(m_skinStepSaw, (QList<int>{0, 8}));
     find<QComboBox>("组合框2")->setCurrentIndex(1);
     find<QComboBox>("组合框1")->setCurrentIndex(3);
     save();
@@ -407,22 +366,19 @@ void SettingsStepTest::firstStartOfARepeatingTask() {
 
 void SettingsStepTest::startUpSkinStepSeesTheRestoredNumber_data() {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<QList<int>>("saw");
     QTest::addColumn<int>("skin");
-    QTest::newRow("found") << ExampleWith(1, "12") << QList<int>{12} << 12;
-    QTest::newRow("not found") << QByteArray() << QList<int>{0} << 8;
+    QTest::newRow("found") << ExampleWith(1, "12") << 12;
+    QTest::newRow("not found") << QByteArray() << 8;
 }
 
 void SettingsStepTest::startUpSkinStepSeesTheRestoredNumber() {
     QFETCH(QByteArray, file);
-    QFETCH(QList<int>, saw);
     QFETCH(int, skin);
     if (!file.isEmpty()) {
         writeFile(file);
     }
     startWithSkins();
-    QCOMPARE(m_skinStepSaw, saw);
-    QCOMPARE(m_state->skinNumber, skin);
+    QCOMPARE(m_program->state.skinNumber, skin);
 }
 
 void SettingsStepTest::badFileStartsAndKeepsItsBytes_data() {

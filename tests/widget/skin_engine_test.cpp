@@ -16,14 +16,12 @@
 #include <QStyle>
 #include <QTest>
 
-#include "app/desktop_shell.h"
-#include "app/main_window.h"
-#include "app/program_state.h"
 #include "hermetic_test_main.h"
-#include "platform/fake/fake_clock.h"
 #include "skin/contrast.h"
 #include "skin/skin_format.h"
 #include "skin/velmora_skin.h"
+#include "ui/desktop_shell.h"
+#include "ui/main_window.h"
 #include "ui/skin_library_loader.h"
 #include "ui/skins.h"
 #include "ui/warning_window.h"
@@ -52,8 +50,8 @@ bool PaletteIsTheSkins(const QPalette& palette, const Skin& skin) {
     return true;
 }
 
-velmora::app::DesktopShell NoDesktop() {
-    velmora::app::DesktopShell shell;
+velmora::ui::DesktopShell NoDesktop() {
+    velmora::ui::DesktopShell shell;
     shell.systemTrayAvailable = [] { return false; };
     shell.statusNotifierTray = [] { return false; };
     shell.exitProgram = [](int) {};
@@ -302,9 +300,8 @@ void SkinEngineTest::aWindowWithItsOwnBackgroundKeepsItReadably() {
 }
 
 void SkinEngineTest::noSkinMovesResizesOrRefontsAControl() {
-    velmora::app::ProgramState state;
-    const velmora::platform::FakeClock clock{velmora::platform::LocalMillis{}, 0};
-    auto window = std::make_unique<velmora::app::MainWindow>(state, clock, NoDesktop());
+    auto window = std::make_unique<velmora::ui::MainWindow>(
+        QDate(2024, 5, 1), NoDesktop(), [](const QString&, const QString&, int) { return 0; });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 

@@ -17,18 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/desktop_shell.h"
-#include "app/main_window.h"
-#include "app/program_state.h"
-#include "app/schedule_step.h"
-#include "app/services.h"
-#include "app/skin_step.h"
-#include "app/startup_steps.h"
 #include "hermetic_test_main.h"
 #include "persist/profile_file.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
+#include "program_under_test.h"
 #include "ui/message_box.h"
 #include "ui/skin_library.h"
 #include "ui/skin_library_file.h"
@@ -36,8 +30,8 @@
 
 using namespace std::chrono;
 namespace fs = std::filesystem;
-using velmora::app::MainWindow;
 using velmora::platform::LocalMillis;
+using velmora::ui::MainWindow;
 
 namespace {
 
@@ -125,25 +119,21 @@ private slots:
 
 private:
     MainWindow& start(bool withSkins = true) {
-        m_window = std::make_unique<MainWindow>(*m_state, m_clock, NoDesktop(),
-                                                velmora::app::ProgramCreationHooks(m_services));
+        m_program.reset();
+        m_skins.reset();
         if (withSkins) {
-            velmora::app::AttachSkins(
-                *m_window, std::make_unique<RecordingSkinLibrary>(m_calls, libraryFile()));
+            m_skins = std::make_unique<velmora::ui::Skins>(
+                m_folder->path().toStdString(),
+                std::make_unique<RecordingSkinLibrary>(m_calls, libraryFile()));
         }
-        velmora::app::ConnectProgramHandlers(*m_window, m_services);
-        m_window->runCreationSequence();
-        m_window->positionChanged();
-        m_window->showCentred();
-        return *m_window;
+        m_program = std::make_unique<velmora::test::ProgramUnderTest>(
+            m_clock, m_file, m_autostart, m_power, velmora::test::NoDesktop(),
+            [](const QString&, const QString&, int) { return velmora::ui::kResultOk; },
+            m_skins.get());
+        m_program->state.programFolder = m_folder->path().toStdString();
+        return m_program->start();
     }
-    static velmora::app::DesktopShell NoDesktop() {
-        velmora::app::DesktopShell shell;
-        shell.systemTrayAvailable = [] { return false; };
-        shell.statusNotifierTray = [] { return false; };
-        shell.exitProgram = [](int) {};
-        return shell;
-    }
+    velmora::presenter::ProgramState& state() { return m_program->state; }
     // The example's settings with `value` in slot 1 (the saved skin).
     void savedSkin(const char* value) {
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA_DIR "/profile_example.ini"),
@@ -156,7 +146,7 @@ private:
     }
     template <typename T = QWidget>
     T* find(const char* name) const {
-        return m_window->control<T>(QString::fromUtf8(name));
+        return m_program->window->control<T>(QString::fromUtf8(name));
     }
     void clickSkinButton() { find<QPushButton>("按钮皮肤")->click(); }
     // A countdown of 5 s with a warning 2 s ahead: the warning window opens on
@@ -170,13 +160,8 @@ private:
         find<QCheckBox>("选择框关机提示")->setChecked(true);
         find<QLineEdit>("编辑框关机提示秒")->setText(QStringLiteral("2"));
         find<QPushButton>("按钮执行")->click();
-        auto& schedule = *m_window->findChild<velmora::app::ScheduleController*>();
-        for (int second = 0; second < 3; ++second) {
-            m_clock.advance(1s);
-            m_window->clockTick();
-            schedule.onceTick();
-        }
-        QVERIFY(schedule.warningOpener().window() != nullptr);
+        m_program->advance(3s);
+        QVERIFY(m_program->warning.window() != nullptr);
     }
 
     const QString m_settingsPath =
@@ -185,16 +170,9 @@ private:
     velmora::platform::FakeClock m_clock{kStart, 3'600'000};
     velmora::platform::FakeAutostart m_autostart;
     velmora::platform::FakePower m_power;
-    velmora::app::Services m_services{
-        m_clock,
-        m_file,
-        m_autostart,
-        m_power,
-        "/opt/velmora/velmora",
-        [](const QString&, const QString&, int) { return velmora::ui::kResultOk; }};
     std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<velmora::app::ProgramState> m_state;
-    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<velmora::ui::Skins> m_skins;
+    std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
     std::vector<Call> m_calls;
 };
 
@@ -203,13 +181,12 @@ void SkinStepTest::init() {
     m_clock = velmora::platform::FakeClock{kStart, 3'600'000};
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    m_state = std::make_unique<velmora::app::ProgramState>();
-    m_state->programFolder = m_folder->path().toStdString();
     m_calls.clear();
 }
 
 void SkinStepTest::cleanup() {
-    m_window.reset();
+    m_program.reset();
+    m_skins.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -218,7 +195,7 @@ void SkinStepTest::firstStartWritesTheLibraryThenShowsSkin8() {
     // The file is written before the glass call, the first that loads the
     // library.
     QCOMPARE(m_calls, (std::vector<Call>{Glass(1), Attach(8)}));
-    QCOMPARE(m_state->skinNumber, 8);
+    QCOMPARE(state().skinNumber, 8);
     QFile written(QString::fromStdString(libraryFile().string()));
     QVERIFY(written.open(QIODevice::ReadOnly));
     const auto image = velmora::ui::SkinLibraryImage();
@@ -227,7 +204,7 @@ void SkinStepTest::firstStartWritesTheLibraryThenShowsSkin8() {
 
     clickSkinButton();
     QCOMPARE(m_calls.back(), Attach(9));
-    QCOMPARE(m_state->skinNumber, 9);
+    QCOMPARE(state().skinNumber, 9);
 }
 
 void SkinStepTest::startUpSkinAndTheButton_data() {
@@ -255,10 +232,10 @@ void SkinStepTest::startUpSkinAndTheButton() {
     savedSkin(slot1.toUtf8().constData());
     start();
     QCOMPARE(m_calls, (std::vector<Call>{Glass(1), Attach(applied)}));
-    QCOMPARE(m_state->skinNumber, number);
+    QCOMPARE(state().skinNumber, number);
     for (const int next : clicks) {
         clickSkinButton();
-        QCOMPARE(m_state->skinNumber, next);
+        QCOMPARE(state().skinNumber, next);
         QCOMPARE(m_calls.back(), Attach(next >= 1 && next <= velmora::ui::kSkinCount ? next : 0));
     }
     // Nothing saves the number but the save button.
@@ -270,7 +247,7 @@ void SkinStepTest::warningWindowShowsSkin8AndLeavesTheNumber() {
     start();
     openWarningWindow();
     QCOMPARE(m_calls.back(), Attach(8));
-    QCOMPARE(m_state->skinNumber, 12);
+    QCOMPARE(state().skinNumber, 12);
 
     // Saving stores the user's skin, not the one on show.
     find<QPushButton>("按钮保存")->click();
@@ -296,7 +273,7 @@ void SkinStepTest::withoutSkinsTheFirstStartStillKeeps8() {
     // still write 8.
     start(false);
     QVERIFY(m_calls.empty());
-    QCOMPARE(m_state->skinNumber, 8);
+    QCOMPARE(state().skinNumber, 8);
     QVERIFY(!fs::exists(libraryFile()));
 }
 

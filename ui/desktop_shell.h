@@ -2,7 +2,7 @@
 
 #include <functional>
 
-namespace velmora::app {
+namespace velmora::ui {
 
 // What the main window asks of the desktop around it. The real answers come
 // from SystemDesktopShell(); tests hand in their own, so both tray branches and
@@ -29,4 +29,4 @@ struct DesktopShell {
 // host shows no icons); QCoreApplication::exit.
 DesktopShell SystemDesktopShell();
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

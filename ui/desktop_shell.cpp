@@ -1,4 +1,4 @@
-#include "app/desktop_shell.h"
+#include "ui/desktop_shell.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -6,7 +6,7 @@
 #include <QDBusVariant>
 #include <QSystemTrayIcon>
 
-namespace velmora::app {
+namespace velmora::ui {
 
 namespace {
 
@@ -64,4 +64,4 @@ DesktopShell SystemDesktopShell() {
     return shell;
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QWidget>
 
-namespace velmora::app {
+namespace velmora::ui {
 
 // Creates every control of the main window inside `window`, named, placed and
-// captioned as designed, the timers not running. Controls inside a group box
+// captioned as designed. Controls inside a group box
 // are its children with coordinates relative to it; the others are children of
 // the window with coordinates relative to its client area, stacked above the
 // group boxes they overlap. The date boxes start at `today`. The edit boxes
@@ -14,4 +14,4 @@ namespace velmora::app {
 // nothing else (no edit field), with none selected.
 void BuildMainWindowControls(QWidget& window, QDate today);
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

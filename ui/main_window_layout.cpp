@@ -1,4 +1,4 @@
-#include "app/main_window_layout.h"
+#include "ui/main_window_layout.h"
 
 #include <string_view>
 
@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStringList>
-#include <QTimer>
 
 #include "ui/animation_box.h"
 #include "ui/edit_text.h"
@@ -18,7 +17,7 @@
 #include "ui/spin_edit.h"
 #include "ui/transparent_label.h"
 
-namespace velmora::app {
+namespace velmora::ui {
 
 namespace {
 
@@ -127,7 +126,7 @@ QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
     const QString text = QString::fromUtf8(place.text);
     switch (place.kind) {
         case Kind::Label:
-            return new ui::TransparentLabel(text, parent);
+            return new TransparentLabel(text, parent);
         case Kind::GroupBox:
             return new QGroupBox(text, parent);
         case Kind::RadioButton:
@@ -140,14 +139,14 @@ QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
             // Every edit box of the window holds a count: a sign, a decimal
             // point or a letter typed there would only be read as another
             // number.
-            ui::AcceptDigitsOnly(*edit);
+            AcceptDigitsOnly(*edit);
             return edit;
         }
         case Kind::SpinEditBox: {
-            auto* edit = new ui::SpinEdit(place.spinMinimum, place.spinMaximum, parent);
+            auto* edit = new SpinEdit(place.spinMinimum, place.spinMaximum, parent);
             edit->setText(text);
             edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            ui::AcceptDigitsOnly(*edit);
+            AcceptDigitsOnly(*edit);
             return edit;
         }
         case Kind::ComboBox: {
@@ -164,11 +163,11 @@ QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
         case Kind::CheckBox:
             return new QCheckBox(parent);
         case Kind::PushButton:
-            return new ui::PushButton(text, parent);
+            return new PushButton(text, parent);
         case Kind::AnimationBox:
-            return new ui::AnimationBox(parent);
+            return new AnimationBox(parent);
         case Kind::AnimationObject: {
-            auto* object = new ui::AnimationObject(QString::fromUtf8(kAnimationPicture), parent);
+            auto* object = new AnimationObject(QString::fromUtf8(kAnimationPicture), parent);
             object->hide();  // shown by the creation sequence
             return object;
         }
@@ -216,11 +215,6 @@ void BuildMainWindowControls(QWidget& window, QDate today) {
             child->raise();
         }
     }
-
-    for (const char* name : {"时钟1实施显示时间", "时钟2倒计时", "时钟次数1"}) {
-        auto* timer = new QTimer(&window);
-        timer->setObjectName(QString::fromUtf8(name));
-    }
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::ui

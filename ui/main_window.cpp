@@ -1,0 +1,464 @@
+#include "ui/main_window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyleOptionFrame>
+
+#include "presenter/input_rules.h"
+#include "ui/animation_box.h"
+#include "ui/edit_text.h"
+#include "ui/main_window_layout.h"
+#include "ui/message_box.h"
+#include "ui/skins.h"
+#include "ui/spin_edit.h"
+#include "ui/window_font.h"
+
+// The pictures are compiled into the window library; a static library's
+// resources are registered only when something names them.
+static void InitResources() {
+    Q_INIT_RESOURCE(main_window);
+}
+
+namespace velmora::ui {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Connects a box's input rule so that it runs on every change of the box's
+// text, nested inside the write that changed it. The rule's own write fires it
+// once more, and the text it wrote passes. The correction is left selected, so
+// the next key typed replaces it rather than joining it: "0" then "8" in the
+// hour box gives 8, where a caret behind the corrected "1" would give 18.
+template <typename Rule>
+void ConnectRule(QLineEdit* box, Rule rule) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
+        if (const auto corrected = rule(text.toStdString())) {
+            WriteEditText(*box, QString::fromStdString(*corrected));
+            box->selectAll();
+        }
+    });
+}
+
+// The names of the boxes, in the order the form lists them.
+struct BoxName {
+    const char* name;
+    std::string presenter::MainForm::*text;
+};
+constexpr BoxName kBoxes[] = {
+    {"编辑框时", &presenter::MainForm::hour},
+    {"编辑框时分", &presenter::MainForm::minute},
+    {"编辑框时秒", &presenter::MainForm::second},
+    {"编辑框开机后时", &presenter::MainForm::bootHours},
+    {"编辑框开机后分", &presenter::MainForm::bootMinutes},
+    {"编辑框倒计时", &presenter::MainForm::countdownHours},
+    {"编辑框倒计分", &presenter::MainForm::countdownMinutes},
+    {"编辑框倒计秒", &presenter::MainForm::countdownSeconds},
+    {"编辑框关机提示秒", &presenter::MainForm::lead},
+};
+
+struct ModeName {
+    const char* name;
+    schedule::TimingMode mode;
+};
+// In the order a start reads them: the first ticked one decides.
+constexpr ModeName kModes[] = {
+    {"单选框定时", schedule::TimingMode::ClockTime},
+    {"单选框开机后定时", schedule::TimingMode::AfterBoot},
+    {"单选框倒计时关机", schedule::TimingMode::Countdown},
+};
+
+// Selects item `index` as a list box does: an index past the last item
+// selects the last one, a negative index none. (QComboBox itself treats an
+// index past the end as no selection.)
+void SelectComboIndex(QComboBox& combo, int index) {
+    combo.setCurrentIndex(index < 0 ? -1 : std::min(index, combo.count() - 1));
+}
+
+}  // namespace
+
+QString MainWindow::programIcon() {
+    return QStringLiteral(":/velmora.png");
+}
+
+template <typename T>
+T* MainWindow::requireControl(const char* name) const {
+    T* found = control<T>(QString::fromUtf8(name));
+    if (found == nullptr) {
+        throw std::runtime_error(std::string("main window control missing: ") + name);
+    }
+    return found;
+}
+
+MainWindow::MainWindow(QDate today, DesktopShell shell, MessageBox messageBox, Skins* skins,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      m_shell(std::move(shell)),
+      m_messageBox(std::move(messageBox)),
+      m_skins(skins) {
+    InitResources();
+    setObjectName(QStringLiteral("主窗口"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowIcon(QIcon(programIcon()));
+    setFont(WindowFont());
+
+    BuildMainWindowControls(*this, today);
+    m_hourBox = requireControl<SpinEdit>("编辑框时");
+    m_minuteBox = requireControl<SpinEdit>("编辑框时分");
+    m_secondBox = requireControl<SpinEdit>("编辑框时秒");
+    m_animationBox = requireControl<AnimationBox>("动画框1");
+    m_animationObject = requireControl<AnimationObject>("动画物体1");
+    m_timeLabel = requireControl<QLabel>("透明标签显示时间");
+    m_uptimeLabel = requireControl<QLabel>("透明标签开机时间");
+
+    connectInputRules();
+    connectControls();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::connectInputRules() {
+    // The boxes take digits only (BuildMainWindowControls).
+    ConnectRule(m_hourBox, presenter::HourBoxRule);
+    ConnectRule(m_minuteBox, presenter::MinuteSecondBoxRule);
+    ConnectRule(m_secondBox, presenter::MinuteSecondBoxRule);
+    // The warning-lead box has no range rule: the rest of the program accepts
+    // any number of seconds there, whatever its "0-59" hint says.
+}
+
+void MainWindow::connectControls() {
+    const struct {
+        const char* name;
+        void (presenter::MainViewListener::*handler)();
+    } kButtons[] = {
+        {"按钮执行", &presenter::MainViewListener::startClicked},
+        {"按钮取消", &presenter::MainViewListener::cancelClicked},
+        {"按钮保存", &presenter::MainViewListener::saveClicked},
+        {"按钮皮肤", &presenter::MainViewListener::skinClicked},
+        {"按钮保存立即执行", &presenter::MainViewListener::executeNowClicked},
+        {"按钮1", &presenter::MainViewListener::clearClicked},
+        {"按钮退出", &presenter::MainViewListener::exitClicked},
+    };
+    for (const auto& button : kButtons) {
+        connect(requireControl<QPushButton>(button.name), &QPushButton::clicked, this,
+                [this, handler = button.handler] {
+                    if (m_listener != nullptr) {
+                        (m_listener->*handler)();
+                    }
+                });
+    }
+}
+
+presenter::MainForm MainWindow::readForm() const {
+    presenter::MainForm form;
+    for (const ModeName& mode : kModes) {
+        const auto* radio = control<QAbstractButton>(QString::fromUtf8(mode.name));
+        if (radio != nullptr && radio->isChecked()) {
+            form.mode = mode.mode;
+            break;
+        }
+    }
+    if (const auto* box = control<QDateEdit>(QStringLiteral("日期框1"))) {
+        const QDate date = box->date();
+        form.date = base::MakeDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
+    }
+    for (const BoxName& box : kBoxes) {
+        if (const auto* edit = control<QLineEdit>(QString::fromUtf8(box.name))) {
+            form.*box.text = edit->text().toStdString();
+        }
+    }
+    const auto* repetition = control<QComboBox>(QStringLiteral("组合框2"));
+    form.repetition = repetition != nullptr ? repetition->currentIndex() : -1;
+    const auto* action = control<QComboBox>(QStringLiteral("组合框1"));
+    form.action = action != nullptr ? action->currentIndex() : -1;
+    const auto* warn = control<QAbstractButton>(QStringLiteral("选择框关机提示"));
+    form.warn = warn != nullptr && warn->isChecked();
+    return form;
+}
+
+void MainWindow::applyForm(const presenter::MainForm& form) {
+    if (auto* combo = control<QComboBox>(QStringLiteral("组合框2"))) {
+        SelectComboIndex(*combo, form.repetition);
+    }
+    if (auto* combo = control<QComboBox>(QStringLiteral("组合框1"))) {
+        SelectComboIndex(*combo, form.action);
+    }
+    if (auto* warn = control<QCheckBox>(QStringLiteral("选择框关机提示"))) {
+        warn->setChecked(form.warn);
+    }
+    // The date box holds a day: a value that also names a time of day keeps
+    // the day only.
+    if (auto* box = control<QDateEdit>(QStringLiteral("日期框1"))) {
+        box->setDate(
+            QDate(base::YearOf(form.date), base::MonthOf(form.date), base::DayOf(form.date)));
+    }
+    for (const BoxName& box : kBoxes) {
+        if (auto* edit = control<QLineEdit>(QString::fromUtf8(box.name))) {
+            if (edit->text().toStdString() != form.*box.text) {
+                WriteEditText(*edit, Text(form.*box.text));
+            }
+        }
+    }
+    for (const ModeName& mode : kModes) {
+        if (auto* radio = control<QRadioButton>(QString::fromUtf8(mode.name))) {
+            if (form.mode == mode.mode) {
+                radio->setChecked(true);
+            }
+        }
+    }
+}
+
+void MainWindow::setCaption(const std::string& caption) {
+    setWindowTitle(Text(caption));
+}
+
+void MainWindow::showClock(const std::string& timeText, const std::string& uptimeText) {
+    // Nothing is drawn while the window is hidden; the texts are cheap to set
+    // and keep the labels right for the moment it comes back.
+    m_timeLabel->setText(Text(timeText));
+    m_uptimeLabel->setText(Text(uptimeText));
+}
+
+void MainWindow::showCalendar(const std::string& lunarText, const std::string& weekdayText) {
+    if (auto* lunar = control<QLabel>(QStringLiteral("透明标签显示农历"))) {
+        lunar->setText(Text(lunarText));
+    }
+    if (auto* weekday = control<QLabel>(QStringLiteral("透明标签星期1"))) {
+        weekday->setText(Text(weekdayText));
+    }
+}
+
+bool MainWindow::ask(const std::string& text, const std::string& title, presenter::BoxStyle style) {
+    return m_messageBox(Text(text), Text(title), static_cast<int>(style)) == kResultOk;
+}
+
+void MainWindow::notify(const std::string& text, const std::string& title) {
+    if (m_tray != nullptr && m_tray->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray->showMessage(Text(title), Text(text), QSystemTrayIcon::Information);
+        return;
+    }
+    // No tray to show it: a box that does not wait, so the ticks go on.
+    auto box = MakeMessageBox(Text(text), Text(title), kStyleInformation);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box.release()->open();
+}
+
+void MainWindow::focus(presenter::FocusTarget target) {
+    const QString name = target == presenter::FocusTarget::BootHours
+                             ? QStringLiteral("编辑框开机后时")
+                             : QStringLiteral("组合框1");
+    if (auto* widget = control<QWidget>(name)) {
+        widget->setFocus();
+    }
+}
+
+bool MainWindow::isShown() const {
+    return isVisible();
+}
+
+bool MainWindow::isMinimised() const {
+    return isMinimized();
+}
+
+void MainWindow::centreOnScreen() {
+    const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const QRect area = shownOn->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+void MainWindow::showCentred() {
+    centreOnScreen();
+    show();
+    // Once shown, the frame the window system adds may be known; centre the
+    // whole window, frame included.
+    centreOnScreen();
+    // Under X11 the window manager reports its frame only after mapping; the
+    // first move that comes with a known frame centres the window once more.
+    m_centreWhenFramed = frameGeometry().size() == size();
+}
+
+void MainWindow::hideWindow() {
+    hide();
+}
+
+void MainWindow::showRestored() {
+    // Restored before it is mapped, so the window does not first come back as
+    // an icon.
+    setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    show();
+    centreOnScreen();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::trayAvailable() const {
+    return m_shell.systemTrayAvailable();
+}
+
+void MainWindow::putTrayIcon(const std::string& toolTip) {
+    if (m_tray != nullptr && isMinimized() &&
+        m_shell.statusNotifierTray() != m_trayIsStatusNotifier) {
+        // Qt picks the tray protocol when an icon object is made; a panel of
+        // the other kind has come up since, so only a new object reaches it.
+        removeTrayIcon();
+    }
+    if (m_tray == nullptr) {
+        makeTrayIcon();
+    }
+    // Refreshing the one icon in place: Qt re-registers it with a tray that
+    // restarts, and sending the picture again on every move while the window is
+    // dragged would be wasted work.
+    if (m_tray->toolTip() != Text(toolTip)) {
+        m_tray->setToolTip(Text(toolTip));
+    }
+    if (!m_tray->isVisible()) {
+        m_tray->show();
+    }
+}
+
+void MainWindow::makeTrayIcon() {
+    m_trayIsStatusNotifier = m_shell.statusNotifierTray();
+    m_tray = new QSystemTrayIcon(QIcon(programIcon()), this);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
+}
+
+void MainWindow::removeTrayIcon() {
+    if (m_tray == nullptr) {
+        return;
+    }
+    m_tray->hide();
+    // Possibly inside the icon's own signal: let it finish before it goes.
+    m_tray->setParent(nullptr);
+    m_tray->deleteLater();
+    m_tray = nullptr;
+}
+
+void MainWindow::trayActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (m_listener == nullptr) {
+        return;
+    }
+    // A StatusNotifier tray reports the left click as Trigger and never sends
+    // a double-click; elsewhere a Trigger also precedes every double-click.
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        m_listener->trayClicked(presenter::TrayClick::Double, m_trayIsStatusNotifier);
+    } else if (reason == QSystemTrayIcon::Trigger) {
+        m_listener->trayClicked(presenter::TrayClick::Single, m_trayIsStatusNotifier);
+    }
+}
+
+void MainWindow::setAnimationRunning(bool running) {
+    if (running && !m_animationStarted) {
+        // The picture's copy is put in its box the first time it is to run.
+        m_animationBox->show();
+        m_animationObject->show();
+        m_animationBox->addCopy(*m_animationObject, QPoint(kAnimationCopyLeft, kAnimationCopyTop));
+        m_animationStarted = true;
+    }
+    m_animationBox->setPlaying(m_animationStarted && running);
+}
+
+void MainWindow::startSkinning() {
+    if (m_skins != nullptr) {
+        m_skins->startSkinning();
+    }
+}
+
+void MainWindow::applySkin(int number) {
+    if (m_skins != nullptr) {
+        m_skins->applySkin(number);
+    }
+}
+
+void MainWindow::exitProgram(int code) {
+    m_shell.exitProgram(code);
+}
+
+void MainWindow::stateChanged() {
+    if (m_listener != nullptr) {
+        m_listener->windowStateChanged();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        stateChanged();
+    }
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_centreWhenFramed && frameGeometry().size() != size()) {
+        m_centreWhenFramed = false;
+        centreOnScreen();
+    }
+    stateChanged();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    stateChanged();
+}
+
+void MainWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    stateChanged();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Reaches the window only when the focused control did not use the key.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    // Enter and Return are left alone: they never move the focus.
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+    // The sunken edge around the client area.
+    QPainter painter(this);
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    frame.rect = rect();
+    frame.state |= QStyle::State_Sunken;
+    frame.lineWidth = 1;
+    frame.frameShape = QFrame::StyledPanel;
+    style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (m_listener != nullptr) {
+        m_listener->closeRequested();
+    }
+}
+
+}  // namespace velmora::ui
