@@ -59,6 +59,7 @@ void OnceWatch::start(bool wasRunning) {
         m_crossing.reset();
     }
     m_warnedFor.reset();
+    m_doneFor.reset();
 }
 
 WatchResult OnceWatch::tick(ScheduleTarget& target, int repetitionIndex, const WatchInput& input) {
@@ -74,8 +75,14 @@ WatchResult OnceWatch::tick(ScheduleTarget& target, int repetitionIndex, const W
     const base::DateTime moment =
         TargetMoment(target.dateText, target.hourText, target.minuteText, target.secondText);
     const std::int64_t now = SecondsOf(input.now);
-    const WatchResult result =
-        Decide(m_crossing, SecondsOf(moment), moment, now, input, m_warnedFor);
+    const std::int64_t at = SecondsOf(moment);
+    WatchResult result;
+    if (m_doneFor != at) {
+        result = Decide(m_crossing, at, moment, now, input, m_warnedFor);
+        if (result.action == WatchAction::Fire || result.action == WatchAction::Missed) {
+            m_doneFor = at;
+        }
+    }
     m_crossing.advance(now);
     return result;
 }

@@ -70,12 +70,15 @@ public:
 
     // One tick. repetitionIndex is the repetition's current choice: while it is
     // not "once" the watcher idles (and keeps running). Refreshes the target's
-    // joined text, which the settings file keeps.
+    // joined text, which the settings file keeps. A target that was fired, or
+    // told as missed, is done with until the next start(): the clock set back
+    // over it does not fire it, or tell it, again.
     WatchResult tick(ScheduleTarget& target, int repetitionIndex, const WatchInput& input);
 
 private:
     Crossing m_crossing;
     std::optional<std::int64_t> m_warnedFor;
+    std::optional<std::int64_t> m_doneFor;  // the target second fired or told as missed
 };
 
 // The watcher of a daily or weekly task: it watches the task that arming (or

@@ -150,14 +150,29 @@ TEST(OnceWatch, LateTicksAndClockJumps) {
 }
 
 TEST(OnceWatch, ClockSetBackAfterFiringDoesNotFireAgain) {
-    OnceScenario scenario(Target("2024年1月5日", "22", "0", "0"), At(2024, 1, 5, 21, 59, 55));
-    scenario.run(10);
-    scenario.jump(-30);
-    scenario.run(40);
-    // The app stops the timer after Fire; even if a tick came, the crossing is
-    // gone: the clock went back, and crossing 22:00 again is not owed.
-    ASSERT_FALSE(scenario.events().empty());
-    EXPECT_EQ(scenario.events().front(), Fired("2024年1月5日22时"));
+    // The watcher itself remembers: it does not rely on its timer being stopped
+    // after the action.
+    const struct {
+        const char* name;
+        int back;  // seconds the clock is set back after the action
+    } kCases[] = {{"over the target", 30}, {"to just before it", 6}, {"by an hour", 3600}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        OnceScenario scenario(Target("2024年1月5日", "22", "0", "0"), At(2024, 1, 5, 21, 59, 55));
+        scenario.run(10);
+        scenario.jump(-c.back);
+        scenario.run(c.back + 20);
+        EXPECT_EQ(scenario.events(), std::vector<Event>{Fired("2024年1月5日22时")});
+    }
+    // A target told as missed is not told again either, nor fired.
+    OnceScenario missed(Target("2024年1月5日", "22", "0", "0"), At(2024, 1, 5, 21, 59, 58));
+    missed.run(1);
+    missed.jump(3600);
+    missed.run(1);
+    missed.jump(-3610);
+    missed.run(30);
+    ASSERT_EQ(missed.events().size(), 1u);
+    EXPECT_EQ(missed.events().front().action, WatchAction::Missed);
 }
 
 TEST(OnceWatch, WarningOpensWhenItsMomentIsCrossed) {
