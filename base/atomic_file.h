@@ -8,7 +8,8 @@
 namespace velmora::base {
 
 // Reading and replacing whole small files (settings, logon entries) so that a crash, a kill
-// or a full disk never leaves a torn file behind. POSIX; a Windows build brings its own.
+// or a full disk never leaves a torn file behind. atomic_file.cpp does it with POSIX calls,
+// atomic_file_windows.cpp with Win32 ones; where the two systems differ, it says so below.
 
 struct FileContent {
     enum class Status {
@@ -30,13 +31,20 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 // Replaces the content of the file at `path` by `bytes`, or creates it. The new content goes
 // to a temporary file in the same folder, is flushed to disk and then renamed over the old
 // file, and the folder is flushed too; so at any moment the path holds either the old content
-// or the new, in full. A symbolic link at the path is followed, and the file it points to is
-// replaced. The replaced file's permission bits (and owner, when allowed) carry over; a new
-// file gets 0666 less the umask. Missing folders are created with mode 0700.
+// or the new, in full.
+//
+// POSIX: a symbolic link at the path is followed, and the file it points to is replaced. The
+// replaced file's permission bits (and owner, when allowed) carry over; a new file gets 0666
+// less the umask. Missing folders are created with mode 0700.
+//
+// Windows: the rename is MoveFileExW with MOVEFILE_WRITE_THROUGH. The replaced file's
+// hidden, system, archive and not-indexed attributes carry over; the new file's access comes
+// from its folder, as a new folder's does from the folder above.
 //
 // Returns false, and leaves the old file as it was and no temporary file behind, when the
 // folder cannot be written, the disk is full, the path is not a regular file (a folder, a
-// pipe), or the existing file is read-only to us.
+// pipe, a device), or the existing file is read-only to us; on Windows also while another
+// program has the file open, whatever sharing it allows.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace velmora::base

@@ -1,7 +1,5 @@
 #include "base/texts.h"
 
-#include <iconv.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/full_width_table.h"
+#include "tests/unit/support/system_gbk.h"
 
 namespace velmora::base {
 namespace {
@@ -28,41 +27,6 @@ constexpr double kSecond = 1.0 / 86400;
 DateTime Jan5(int hour, int minute, int second) {
     return MakeDateTime(2024, 1, 5, hour, minute, second);
 }
-
-// The system's GBK decoder, to check the fold table against.
-class GbkDecoder {
-public:
-    GbkDecoder() : m_cd(iconv_open("UTF-8", "GBK")) {}
-    ~GbkDecoder() {
-        if (valid()) {
-            iconv_close(m_cd);
-        }
-    }
-    GbkDecoder(const GbkDecoder&) = delete;
-    GbkDecoder& operator=(const GbkDecoder&) = delete;
-
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    // The UTF-8 text of one two-byte GBK code, or nothing when GBK has no
-    // character there.
-    std::optional<std::string> decode(unsigned code) {
-        char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-        char out[8] = {};
-        char* inPtr = in;
-        char* outPtr = out;
-        std::size_t inLeft = sizeof in;
-        std::size_t outLeft = sizeof out;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // reset the state
-        if (iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-            inLeft != 0) {
-            return std::nullopt;
-        }
-        return std::string(out, outPtr);
-    }
-
-private:
-    iconv_t m_cd;
-};
 
 std::string Utf8Of(char32_t c) {
     std::string s;
@@ -189,14 +153,14 @@ TEST(TextsTest, JoinAndCompareTexts) {
 }
 
 TEST(TextsTest, FoldTableMatchesTheGbkDecoder) {
-    GbkDecoder gbk;
-    ASSERT_TRUE(gbk.valid()) << "iconv has no GBK";
+    using oracle::SystemGbkCharacter;
+    ASSERT_EQ(SystemGbkCharacter(0xC5E4), "配") << "the system has no GBK decoder";
 
     std::set<unsigned> tableCodes;
     for (const FullWidthFold& fold : kFullWidthFolds) {
         SCOPED_TRACE(testing::Message() << std::hex << "GBK " << fold.gbk);
         tableCodes.insert(fold.gbk);
-        EXPECT_EQ(gbk.decode(fold.gbk), Utf8Of(fold.codePoint));
+        EXPECT_EQ(SystemGbkCharacter(fold.gbk), Utf8Of(fold.codePoint));
         EXPECT_EQ(std::optional<char>(fold.ascii), ExpectedFold(fold.gbk));
     }
 
@@ -205,7 +169,7 @@ TEST(TextsTest, FoldTableMatchesTheGbkDecoder) {
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
             const unsigned code = lead << 8 | trail;
-            const std::optional<std::string> text = gbk.decode(code);
+            const std::optional<std::string> text = SystemGbkCharacter(code);
             if (!text) {
                 continue;
             }

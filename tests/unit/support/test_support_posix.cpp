@@ -1,12 +1,14 @@
 // The test helpers that need POSIX: temporary folders, a hermetic home, children.
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "tests/unit/support/system_gbk.h"
 #include "tests/unit/support/test_support.h"
 
 namespace velmora::testing {
@@ -114,3 +116,26 @@ std::string RunUnprivileged(const std::function<std::string()>& body) {
 }
 
 }  // namespace velmora::testing
+
+namespace velmora::oracle {
+
+std::optional<std::string> SystemGbkCharacter(unsigned code) {
+    // Opened once: the fold-table test asks for every code of the code page.
+    static const iconv_t cd = iconv_open("UTF-8", "GBK");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    char out[8] = {};
+    char* inPtr = in;
+    char* outPtr = out;
+    std::size_t inLeft = sizeof in;
+    std::size_t outLeft = sizeof out;
+    const bool converted =
+        iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+        inLeft == 0;
+    return converted ? std::optional<std::string>(std::string(out, outPtr)) : std::nullopt;
+}
+
+}  // namespace velmora::oracle
