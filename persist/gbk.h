@@ -15,6 +15,12 @@ namespace velmora::persist {
 // escape cannot be confused with text. So a hand-edited file with broken bytes keeps them
 // when the program reads a value and writes it back.
 //
+// GBK here is what glibc's converter and Windows' code page 936 agree on: the codes that
+// Windows maps to private-use characters (the user-defined areas AAA1-AFFE, F8A1-FEFE,
+// A140-A7A0 and the empty cells of the symbol rows) are bytes that are not GBK, and the
+// private-use characters have no GBK form; so the Linux build (iconv) and the Windows build
+// (MultiByteToWideChar and WideCharToMultiByte) give the same results.
+//
 //   GbkToUtf8("\xC5\xE4\xD6\xC3") == "配置"
 //   Utf8ToGbk("配置") == "\xC5\xE4\xD6\xC3"
 //   Utf8ToGbk("😀") == "?"   (no GBK form: a question mark, as the system's ANSI conversion does)

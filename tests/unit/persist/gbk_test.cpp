@@ -61,6 +61,45 @@ TEST(Gbk, BytesThatAreNotGbkComeBackUnchanged) {
     }
 }
 
+TEST(Gbk, TheCodesWindowsGivesPrivateUseCharactersAreNotGbk) {
+    // Windows' code page 936 (Wine's too) maps the user-defined areas, and the cells of the
+    // symbol rows that GBK leaves empty, to private-use characters U+E000 ... U+E864; glibc's
+    // converter calls them unassigned. Both builds treat them as bytes that are not GBK, so a
+    // file reads the same on either system.
+    const struct {
+        const char* name;
+        std::string gbk;
+        std::string utf8;
+    } kCases[] = {
+        {"user-defined area 1, first", "\xAA\xA1", "\xEF\x9E\xAA\xEF\x9E\xA1"},
+        {"user-defined area 1, last", "\xAF\xFE", "\xEF\x9E\xAF\xEF\x9F\xBE"},
+        {"user-defined area 2, first", "\xF8\xA1", "\xEF\x9F\xB8\xEF\x9E\xA1"},
+        {"user-defined area 2, last", "\xFE\xFE", "\xEF\x9F\xBE\xEF\x9F\xBE"},
+        {"user-defined area 3, first", "\xA1\x40", "\xEF\x9E\xA1@"},
+        {"user-defined area 3, last", "\xA7\xA0", "\xEF\x9E\xA7\xEF\x9E\xA0"},
+        {"an empty cell among the symbols", "\xA6\xD9", "\xEF\x9E\xA6\xEF\x9F\x99"},
+        {"an empty cell after the hanzi", "\xD7\xFA", "\xEF\x9F\x97\xEF\x9F\xBA"},
+        {"an empty cell of the last row", "\xFE\x50", "\xEF\x9F\xBEP"},
+        {"the byte 0xFF alone", "\xFF", "\xEF\x9F\xBF"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8);
+        EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk);
+    }
+    // And the private-use characters themselves have no GBK form.
+    const char* const kPrivateUse[] = {
+        "\xEE\x80\x80",  // U+E000, Windows' AAA1
+        "\xEE\x93\x86",  // U+E4C6, Windows' A140
+        "\xEE\xA1\xA4",  // U+E864, Windows' FEA0
+        "\xEF\xA3\xB5",  // U+F8F5, Windows' byte 0xFF
+    };
+    for (const char* utf8 : kPrivateUse) {
+        SCOPED_TRACE(utf8);
+        EXPECT_EQ(Utf8ToGbk(utf8), "?");
+    }
+}
+
 TEST(Gbk, EveryByteAndEveryPairRoundTrips) {
     // Whatever a hand-edited file holds survives a read and a write of the value: all single
     // bytes, and all pairs that could form a two-byte character.
