@@ -16,7 +16,8 @@ LocalMillis LinuxClock::localNow() const {
         // No usable zone information: show UTC rather than stopping the clock.
         return LocalMillis{std::chrono::seconds{ts.tv_sec}} + subSecond;
     }
-    const local_days day = local_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+    const local_days day =
+        local_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
     return LocalMillis{day.time_since_epoch()} + hours{local.tm_hour} + minutes{local.tm_min} +
            std::chrono::seconds{local.tm_sec} + subSecond;
 }

@@ -34,7 +34,8 @@ TEST(CurrentProgramLocation, NamesThisTestProgram) {
     // The name the process was started under, as glibc recorded it from argv[0].
     EXPECT_EQ(location->fileName, program_invocation_short_name);
     EXPECT_TRUE(std::filesystem::is_directory(location->folder));
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(location->folder) / location->fileName));
+    EXPECT_TRUE(
+        std::filesystem::exists(std::filesystem::path(location->folder) / location->fileName));
 }
 
 }  // namespace
