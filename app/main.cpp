@@ -12,6 +12,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "base/date_time.h"
 #include "persist/profile_file.h"
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/linux_clock.h"
@@ -84,8 +85,7 @@ int main(int argc, char* argv[]) {
     ui::Skins skins(state.programFolder, ui::ProgramSkinLibrary(state.programFolder));
     std::unique_ptr<ui::MainWindow> window;
     try {
-        const std::chrono::year_month_day today{
-            std::chrono::floor<std::chrono::days>(clock.localNow())};
+        const std::chrono::year_month_day today = base::LocalDay(clock.localNow());
         window = std::make_unique<ui::MainWindow>(
             QDate(static_cast<int>(today.year()), static_cast<int>(unsigned{today.month()}),
                   static_cast<int>(unsigned{today.day()})),

@@ -53,6 +53,10 @@ std::int32_t Low32Bits(std::int64_t value) {
 
 }  // namespace
 
+std::chrono::year_month_day LocalDay(std::chrono::local_time<std::chrono::milliseconds> localNow) {
+    return std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(localNow)};
+}
+
 DateTime CurrentDateTime(std::chrono::local_time<std::chrono::milliseconds> localNow) {
     using std::chrono::local_days;
     using std::chrono::local_time;

@@ -25,6 +25,10 @@ enum class DateTimeUnit { Weeks, Minutes, Seconds };
 // gives the nearest end of it.
 DateTime CurrentDateTime(std::chrono::local_time<std::chrono::milliseconds> localNow);
 
+// The calendar day of a local civil time: what the date boxes start on and
+// what the lunar labels show, wherever "today" is asked for.
+std::chrono::year_month_day LocalDay(std::chrono::local_time<std::chrono::milliseconds> localNow);
+
 // v limited to kMinDateTime ... kMaxDateTime; NaN gives kMinDateTime.
 DateTime ClampDateTime(DateTime v);
 

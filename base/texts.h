@@ -29,6 +29,10 @@ std::string BoolToText(bool b);         // "真" / "假"
 // characters are listed in base/full_width_table.h. "１２" gives "12".
 std::string FoldFullWidth(std::string_view t);
 
+// How close a number read from a text must come to a value to count as it:
+// a box holding 0.00000001 counts as 0, and a marker "1.0" as 1.
+inline constexpr double kTolerance = 0.0000001;
+
 // After FoldFullWidth: the longest leading decimal number (white space skipped,
 // optional sign, digits with optional fraction, optional exponent e/E/d/D); 0
 // when there is none. "12abc" gives 12, " 7" gives 7, "1e3" gives 1000. Not

@@ -14,7 +14,6 @@ using base::DateTimeToText;
 using base::IntToText;
 
 constexpr std::string_view kTicked = "真";
-constexpr double kTolerance = 0.0000001;
 
 struct SlotWrite {
     int slot;
@@ -163,7 +162,7 @@ bool ClearRepeatingTask(const ProfileFile& file) {
 std::optional<schedule::RepeatKind> RecordedRepeatKind(const std::vector<std::string>& slotTexts) {
     const auto reads = [&slotTexts](int slot, double value) {
         return base::AbsoluteValue(base::TextToNumber(SlotText(slotTexts, slot)) - value) <=
-               kTolerance;
+               base::kTolerance;
     };
     if (reads(21, 2)) {
         return schedule::RepeatKind::Weekly;

@@ -4,22 +4,18 @@
 
 namespace velmora::presenter {
 
-namespace {
-constexpr double kTolerance = 0.0000001;
-}  // namespace
-
 std::optional<std::string> HourBoxRule(std::string_view text) {
     const double v = base::TextToNumber(text);
     // Written so that NaN (which TextToNumber should never give) passes
     // unchanged instead of looping.
-    if (v - 24 > kTolerance || base::AbsoluteValue(v) <= kTolerance) {
+    if (v - 24 > base::kTolerance || base::AbsoluteValue(v) <= base::kTolerance) {
         return "1";
     }
     return std::nullopt;
 }
 
 std::optional<std::string> MinuteSecondBoxRule(std::string_view text) {
-    if (base::TextToNumber(text) - 59 > kTolerance) {
+    if (base::TextToNumber(text) - 59 > base::kTolerance) {
         return "0";
     }
     return std::nullopt;

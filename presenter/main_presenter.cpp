@@ -60,9 +60,8 @@ void MainPresenter::startUpSkin() {
 void MainPresenter::showCalendar() {
     // Once, at start: a program left running past midnight keeps the start
     // day's labels.
-    const std::chrono::year_month_day day{
-        std::chrono::floor<std::chrono::days>(m_services.clock.localNow())};
-    const calendar::CalendarLabels labels = calendar::LabelsFor(day);
+    const calendar::CalendarLabels labels =
+        calendar::LabelsFor(base::LocalDay(m_services.clock.localNow()));
     m_view.showCalendar(labels.lunarText, labels.weekdayText);
 }
 
@@ -70,7 +69,7 @@ void MainPresenter::clockTick() {
     const schedule::ClockTick tick = schedule::ReadClockTick(m_services.clock);
     m_state.lastClockReading = tick.lastClockReading;
     m_view.showClock(tick.timeText, tick.uptimeText);
-    m_clock->start(schedule::DelayToNextSecond(m_services.clock.localNow(), kTickSlack));
+    m_clock->start(schedule::DelayToNextSecond(m_services.clock.localNow(), schedule::kTickSlack));
 }
 
 void MainPresenter::startClicked() {

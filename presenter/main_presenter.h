@@ -22,8 +22,6 @@ namespace velmora::presenter {
 // Start-up, in this order: construct, then start().
 class MainPresenter final : public MainViewListener {
 public:
-    static constexpr std::chrono::milliseconds kTickSlack{5};
-
     static std::string caption();  // "Velmora 原创By: Quorin"
     static std::string trayTip();  // "Tarnvel"
 

@@ -174,7 +174,7 @@ void SchedulePresenter::stopRepeat() {
 }
 
 void SchedulePresenter::armNextTick(Timer& timer) {
-    timer.start(schedule::DelayToNextSecond(m_services.clock.localNow(), kTickSlack));
+    timer.start(schedule::DelayToNextSecond(m_services.clock.localNow(), schedule::kTickSlack));
 }
 
 schedule::WatchInput SchedulePresenter::watchInput(const MainForm& form) const {

@@ -33,10 +33,6 @@ public:
     using OpenWarning =
         std::function<void(const std::string& actionText, const std::string& leadText)>;
 
-    // The watchers' timers tick this long after each wall-clock second begins,
-    // so a tick that is a little early still reads the new second.
-    static constexpr std::chrono::milliseconds kTickSlack{5};
-
     SchedulePresenter(MainView& view, const Services& services, ProgramState& state,
                       SettingsPresenter& settings, PowerPresenter& power, OpenWarning openWarning);
     ~SchedulePresenter();

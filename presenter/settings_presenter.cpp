@@ -85,7 +85,10 @@ void SettingsPresenter::startUp(const StartUpSkin& startUpSkin) {
     }
     m_state.settingsFoundAtStart = false;
     MainForm defaults = shown;
-    defaults.date = base::DateOnly(base::CurrentDateTime(m_services.clock.localNow()));
+    const std::chrono::year_month_day today = base::LocalDay(m_services.clock.localNow());
+    defaults.date = base::MakeDateTime(static_cast<int>(today.year()),
+                                       static_cast<int>(unsigned{today.month()}),
+                                       static_cast<int>(unsigned{today.day()}), 0, 0, 0);
     if (startUpSkin) {
         startUpSkin();
     }

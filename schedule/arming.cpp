@@ -8,7 +8,6 @@ namespace velmora::schedule {
 
 namespace {
 
-constexpr double kTolerance = 0.0000001;
 constexpr int kExclamation = 48;
 
 ArmingResult Refuse(std::string text, std::string title, bool focusBootHours = false) {
@@ -33,11 +32,11 @@ std::optional<ArmingResult> ArmClockTime(const ArmingInput& in) {
         base::LinearDays(base::ClampDateTime(today))) {
         return Refuse("日期不能小于当前日期", "错误提示！");
     }
-    if (base::AbsoluteValue(base::TextToNumber(in.hourText)) <= kTolerance) {
+    if (base::AbsoluteValue(base::TextToNumber(in.hourText)) <= base::kTolerance) {
         return Refuse("小时不能为0", "错误提示！");
     }
-    if (base::AbsoluteValue(base::TextToNumber(in.minuteText)) <= kTolerance &&
-        base::TextToNumber(in.secondText) > kTolerance) {
+    if (base::AbsoluteValue(base::TextToNumber(in.minuteText)) <= base::kTolerance &&
+        base::TextToNumber(in.secondText) > base::kTolerance) {
         return Refuse("分钟不能为0", "错误提示！");
     }
     ArmingResult result;
@@ -48,7 +47,7 @@ std::optional<ArmingResult> ArmClockTime(const ArmingInput& in) {
 
 std::optional<ArmingResult> ArmAfterBoot(const ArmingInput& in) {
     const double hours = base::TextToNumber(in.bootHoursText);
-    if (hours - UptimeHours(in.uptimeMs) < -kTolerance) {
+    if (hours - UptimeHours(in.uptimeMs) < -base::kTolerance) {
         return Refuse("开机后小时不得小于启动时间", "错误提示", true);
     }
     const double minutes = base::TextToNumber(in.bootMinutesText);

@@ -36,6 +36,11 @@ struct ClockTick {
 // then the uptime label's text.
 ClockTick ReadClockTick(const platform::Clock& clock);
 
+// How far into a wall-clock second the clock and the watchers tick: the labels
+// change within a few milliseconds of the second, and a tick that is a little
+// early still reads the new second.
+inline constexpr std::chrono::milliseconds kTickSlack{5};
+
 // How long to wait so that the next tick lands just after the next wall-clock
 // second begins: the labels then change within a few milliseconds of the second,
 // and a late tick never shows a time a second old. Always in (0, 1000 + slack].

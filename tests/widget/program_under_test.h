@@ -42,7 +42,7 @@ inline ui::DesktopShell NoDesktop(std::vector<int>* exitCodes = nullptr) {
 }
 
 inline QDate DayOf(platform::LocalMillis local) {
-    const std::chrono::year_month_day day{std::chrono::floor<std::chrono::days>(local)};
+    const std::chrono::year_month_day day = base::LocalDay(local);
     return QDate(static_cast<int>(day.year()), static_cast<int>(unsigned{day.month()}),
                  static_cast<int>(unsigned{day.day()}));
 }
