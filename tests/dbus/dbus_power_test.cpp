@@ -34,10 +34,10 @@
 #include <QThread>
 
 #include "mock_service.h"
-#include "platform/fake/fake_power.h"
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/x11_display_power.h"
 #include "platform/power.h"
+#include "tests/contract/power_contract.h"
 
 // Readable failures: gtest prints the lists themselves.
 void PrintTo(const QList<QString>& list, std::ostream* out) {
@@ -59,36 +59,6 @@ using test::Mock;
 // so a refusal always arrives within the wait. Only the tests of requests that
 // are never answered wait them out.
 constexpr DbusPower::Timing kTiming{5000ms, 2000ms};
-
-constexpr PowerRequest kAllRequests[] = {
-    PowerRequest::PowerOff,       PowerRequest::Reboot,       PowerRequest::LogOff,
-    PowerRequest::ForcedPowerOff, PowerRequest::ForcedReboot, PowerRequest::ForcedLogOff,
-    PowerRequest::Suspend,        PowerRequest::Hibernate,    PowerRequest::DisplayOff,
-};
-
-const char* Name(PowerRequest request) {
-    switch (request) {
-        case PowerRequest::PowerOff:
-            return "PowerOff";
-        case PowerRequest::Reboot:
-            return "Reboot";
-        case PowerRequest::LogOff:
-            return "LogOff";
-        case PowerRequest::ForcedPowerOff:
-            return "ForcedPowerOff";
-        case PowerRequest::ForcedReboot:
-            return "ForcedReboot";
-        case PowerRequest::ForcedLogOff:
-            return "ForcedLogOff";
-        case PowerRequest::Suspend:
-            return "Suspend";
-        case PowerRequest::Hibernate:
-            return "Hibernate";
-        case PowerRequest::DisplayOff:
-            return "DisplayOff";
-    }
-    return "?";
-}
 
 QString Flag(bool value) {
     return value ? QStringLiteral("b true") : QStringLiteral("b false");
@@ -271,26 +241,8 @@ private:
 
 // ------------------------------------------------------------------ contract
 
-// The promises of the Power interface, kept by the fake and by the D-Bus
-// backend alike: an accepted request says true and is made once; a refused one
-// says false and is not repeated.
-
-class FakeWorld {
-public:
-    bool ready() const { return true; }
-    Power& power() { return m_power; }
-    void refuseEverything() { m_power.setRefusing(true); }
-    int seen(PowerRequest request) const {
-        int count = 0;
-        for (const auto& made : m_power.requests()) {
-            count += made.request == request ? 1 : 0;
-        }
-        return count;
-    }
-
-private:
-    FakePower m_power;
-};
+// The D-Bus backend against the contract suite of tests/contract, beside the
+// fake.
 
 // No session manager, so the session's end is logind's too; the display
 // belongs to Mutter.
@@ -337,46 +289,15 @@ private:
     DbusPower m_power{kTiming};
 };
 
-template <typename World>
-class PowerContract : public testing::Test {
-protected:
-    World world;
-};
-
 struct WorldNames {
     template <typename World>
     static std::string GetName(int) {
-        return std::is_same_v<World, FakeWorld> ? "Fake" : "Dbus";
+        return std::is_same_v<World, FakePowerWorld> ? "Fake" : "Dbus";
     }
 };
 
-using Worlds = testing::Types<FakeWorld, DbusWorld>;
-TYPED_TEST_SUITE(PowerContract, Worlds, WorldNames);
-
-TYPED_TEST(PowerContract, AnAcceptedRequestSaysTrueAndIsMadeOnce) {
-    ASSERT_TRUE(this->world.ready());
-    for (const PowerRequest request : kAllRequests) {
-        for (const bool interactive : {false, true}) {
-            SCOPED_TRACE(testing::Message() << Name(request) << " interactive " << interactive);
-            const int before = this->world.seen(request);
-            EXPECT_EQ(this->world.power().request(request, interactive), PowerResult::Taken);
-            EXPECT_EQ(this->world.seen(request), before + 1);
-        }
-    }
-}
-
-TYPED_TEST(PowerContract, ARefusedRequestSaysFalseAndIsNotRepeated) {
-    ASSERT_TRUE(this->world.ready());
-    this->world.refuseEverything();
-    for (const PowerRequest request : kAllRequests) {
-        for (const bool interactive : {false, true}) {
-            SCOPED_TRACE(testing::Message() << Name(request) << " interactive " << interactive);
-            const int before = this->world.seen(request);
-            EXPECT_EQ(this->world.power().request(request, interactive), PowerResult::Refused);
-            EXPECT_EQ(this->world.seen(request), before + 1);
-        }
-    }
-}
+using Worlds = testing::Types<FakePowerWorld, DbusWorld>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Dbus, PowerContract, Worlds, WorldNames);
 
 // ------------------------------------------------------------------ routes
 
@@ -425,7 +346,8 @@ TEST(DbusPowerRoutes, TheSessionManagerEndsTheSessionWithoutAConfirmationOfItsOw
         };
         for (const auto& [request, expected] : kRequests) {
             for (const bool interactive : {false, true}) {
-                SCOPED_TRACE(testing::Message() << Name(request) << " interactive " << interactive);
+                SCOPED_TRACE(testing::Message()
+                             << PowerRequestName(request) << " interactive " << interactive);
                 desktop.clearCalls();
                 EXPECT_EQ(power.request(request, interactive), PowerResult::Taken);
                 EXPECT_EQ(desktop.calls(d.answering), QStringList{QLatin1String(expected)});
@@ -453,7 +375,8 @@ TEST(DbusPowerRoutes, ForcedAndSleepRequestsGoStraightToLogind) {
             {PowerRequest::Hibernate, {QStringLiteral("Hibernate(%1)").arg(Flag(interactive))}},
         };
         for (const auto& c : kCases) {
-            SCOPED_TRACE(testing::Message() << Name(c.request) << " interactive " << interactive);
+            SCOPED_TRACE(testing::Message()
+                         << PowerRequestName(c.request) << " interactive " << interactive);
             desktop.clearCalls();
             EXPECT_EQ(power.request(c.request, interactive), PowerResult::Taken);
             EXPECT_EQ(desktop.logindCalls(), c.calls);
@@ -478,7 +401,8 @@ TEST(DbusPowerRoutes, WithoutASessionManagerLogindEndsTheSession) {
               QStringLiteral("TerminateSession(s c1)")}},
         };
         for (const auto& c : kCases) {
-            SCOPED_TRACE(testing::Message() << Name(c.request) << " interactive " << interactive);
+            SCOPED_TRACE(testing::Message()
+                         << PowerRequestName(c.request) << " interactive " << interactive);
             desktop.clearCalls();
             EXPECT_EQ(power.request(c.request, interactive), PowerResult::Taken);
             EXPECT_EQ(desktop.logindCalls(), c.calls);
@@ -619,8 +543,8 @@ TEST(DbusPowerFailures, WithNeitherLogindNorADesktopEveryRequestFails) {
     ASSERT_TRUE(desktop.started());
     ASSERT_FALSE(test::HasOwner(Bus::System, QLatin1String(kLogind.name)));
     DbusPower power(kTiming);
-    for (const PowerRequest request : kAllRequests) {
-        SCOPED_TRACE(Name(request));
+    for (const PowerRequest request : kAllPowerRequests) {
+        SCOPED_TRACE(PowerRequestName(request));
         EXPECT_EQ(power.request(request, false), PowerResult::Unsupported);
     }
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/autostart.h"
-#include "platform/fake/fake_autostart.h"
 #include "platform/linux/xdg_autostart.h"
+#include "tests/contract/autostart_contract.h"
 #include "tests/unit/support/test_support.h"
 
 namespace velmora::platform {
@@ -173,27 +173,16 @@ const char* const kAwkwardPaths[] = {
     "/home/ann/\\s\\n/velmora",
 };
 
-// The two stores behind one contract. Each brings the store and a way to look at and plant
-// entries as the system holds them.
-struct FakeBackend {
-    FakeAutostart store;
-
-    void plant(const std::string& fileName, const std::string& programPath) {
-        store.plant(fileName, programPath);
-    }
-    std::optional<std::string> startedProgram(const std::string& fileName) const {
-        const auto found = store.entries().find(fileName);
-        return found == store.entries().end() ? std::nullopt
-                                              : std::optional<std::string>(found->second);
-    }
-    std::size_t entryCount() const { return store.entries().size(); }
-    void makeUnavailable() { store.setFailing(true); }
-};
-
+// The XDG store behind the contract suite of tests/contract: the entries as files in a
+// temporary config home, read back by the Desktop Entry rules.
 struct XdgBackend {
     TempDir dir;
     XdgAutostart store{dir / ".config"};
 
+    static std::string path(std::string_view neutral) { return std::string(neutral); }
+    static std::vector<std::string> awkwardPaths() {
+        return {std::begin(kAwkwardPaths), std::end(kAwkwardPaths)};
+    }
     std::filesystem::path folder() const { return dir / ".config" / "autostart"; }
     void plant(const std::string& fileName, const std::string& programPath) {
         std::filesystem::create_directories(folder());
@@ -216,85 +205,8 @@ struct XdgBackend {
     void makeUnavailable() { WriteBytes(dir / ".config", "a file where the folder belongs"); }
 };
 
-template <typename Backend>
-class AutostartContract : public ::testing::Test {
-protected:
-    Backend backend;
-};
-
-using Backends = ::testing::Types<FakeBackend, XdgBackend>;
-TYPED_TEST_SUITE(AutostartContract, Backends);
-
-TYPED_TEST(AutostartContract, AddsAnEntryThatStartsExactlyTheProgram) {
-    for (const char* path : kAwkwardPaths) {
-        SCOPED_TRACE(path);
-        ASSERT_FALSE(this->backend.store.exists(path));
-        EXPECT_TRUE(SetAutostart(this->backend.store, path, true));
-        EXPECT_TRUE(this->backend.store.exists(path));
-        EXPECT_EQ(this->backend.startedProgram("velmora"), path);
-        EXPECT_EQ(this->backend.entryCount(), 1u);
-        EXPECT_TRUE(SetAutostart(this->backend.store, path, false));
-        EXPECT_FALSE(this->backend.store.exists(path));
-        EXPECT_EQ(this->backend.entryCount(), 0u);
-    }
-}
-
-TYPED_TEST(AutostartContract, StartingTwiceWritesOnce) {
-    auto& store = this->backend.store;
-    ASSERT_TRUE(SetAutostart(store, "/opt/velmora/velmora", true));
-    // Mark the entry: a second write would wipe the mark.
-    this->backend.plant("velmora", "/marked/velmora");
-    EXPECT_TRUE(SetAutostart(store, "/opt/velmora/velmora", true));
-    EXPECT_EQ(this->backend.startedProgram("velmora"), "/marked/velmora");
-    EXPECT_EQ(this->backend.entryCount(), 1u);
-}
-
-TYPED_TEST(AutostartContract, AnEntryWithAnotherPathIsKeptAndCancellingRemovesIt) {
-    auto& store = this->backend.store;
-    this->backend.plant("velmora", "/old/place/velmora");
-    EXPECT_TRUE(SetAutostart(store, "/opt/velmora/velmora", true));
-    EXPECT_EQ(this->backend.startedProgram("velmora"), "/old/place/velmora");
-    EXPECT_TRUE(SetAutostart(store, "/opt/velmora/velmora", false));
-    EXPECT_FALSE(store.exists("/opt/velmora/velmora"));
-    EXPECT_EQ(this->backend.entryCount(), 0u);
-}
-
-TYPED_TEST(AutostartContract, CancellingWithoutAnEntryChangesNothing) {
-    auto& store = this->backend.store;
-    this->backend.plant("other-program", "/usr/bin/other-program");
-    EXPECT_TRUE(SetAutostart(store, "/opt/velmora/velmora", false));
-    EXPECT_EQ(this->backend.startedProgram("other-program"), "/usr/bin/other-program");
-    EXPECT_EQ(this->backend.entryCount(), 1u);
-}
-
-TYPED_TEST(AutostartContract, EntriesAreNamedByTheProgramFileName) {
-    auto& store = this->backend.store;
-    ASSERT_TRUE(SetAutostart(store, "/opt/velmora/velmora", true));
-    // The program renamed: a new entry under the new name, the old one stays.
-    ASSERT_TRUE(SetAutostart(store, "/opt/velmora/timer", true));
-    EXPECT_EQ(this->backend.startedProgram("velmora"), "/opt/velmora/velmora");
-    EXPECT_EQ(this->backend.startedProgram("timer"), "/opt/velmora/timer");
-    // A copy elsewhere with the old name cancels the old entry.
-    EXPECT_TRUE(SetAutostart(store, "/usr/local/bin/velmora", false));
-    EXPECT_EQ(this->backend.startedProgram("velmora"), std::nullopt);
-    EXPECT_EQ(this->backend.startedProgram("timer"), "/opt/velmora/timer");
-}
-
-TYPED_TEST(AutostartContract, AddReplacesAndRemoveReportsAMissingEntry) {
-    auto& store = this->backend.store;
-    this->backend.plant("velmora", "/old/place/velmora");
-    EXPECT_TRUE(store.add("/opt/velmora/velmora"));
-    EXPECT_EQ(this->backend.startedProgram("velmora"), "/opt/velmora/velmora");
-    EXPECT_TRUE(store.remove("/opt/velmora/velmora"));
-    EXPECT_FALSE(store.remove("/opt/velmora/velmora"));
-}
-
-TYPED_TEST(AutostartContract, AStoreThatRefusesSaysSo) {
-    this->backend.makeUnavailable();
-    EXPECT_FALSE(SetAutostart(this->backend.store, "/opt/velmora/velmora", true));
-    EXPECT_FALSE(this->backend.store.exists("/opt/velmora/velmora"));
-    EXPECT_TRUE(SetAutostart(this->backend.store, "/opt/velmora/velmora", false));
-}
+using LinuxBackends = ::testing::Types<FakeAutostartBackend, XdgBackend>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Linux, AutostartContract, LinuxBackends);
 
 TEST(XdgAutostart, WritesADesktopEntryInTheUsersAutostartFolder) {
     TempDir dir;

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/linux/xdg_file_places.h"
+#include "tests/contract/file_places_contract.h"
 
 namespace velmora::platform {
 namespace {
@@ -80,6 +82,17 @@ TEST(XdgFilePlaces, ReadsThisProcesssEnvironment) {
     EXPECT_EQ(XdgFilePlaces::fromEnvironment().settingsFolder(),
               std::filesystem::path(user->pw_dir) / ".config");
 }
+
+// XDG places from a user's home folder (HOME), against the contract of tests/contract.
+struct XdgFilePlacesWorld {
+    static std::unique_ptr<FilePlaces> under(std::optional<std::filesystem::path> home) {
+        return std::make_unique<XdgFilePlaces>(
+            std::nullopt, home ? std::optional<std::string>(home->string()) : std::nullopt);
+    }
+};
+
+using LinuxPlaces = ::testing::Types<FakeFilePlacesWorld, XdgFilePlacesWorld>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Linux, FilePlacesContract, LinuxPlaces);
 
 }  // namespace
 }  // namespace velmora::platform

@@ -1,0 +1,106 @@
+#pragma once
+
+// The promises of platform::Power, kept by every backend: an accepted request is Taken and
+// made once; a refused one is Refused and not repeated. Instantiate with a build's worlds:
+//
+//   INSTANTIATE_TYPED_TEST_SUITE_P(Dbus, PowerContract, ::testing::Types<FakePowerWorld, ...>);
+//
+// A world W holds one backend and what stands behind it:
+//   bool W::ready()                  whether what stands behind it could be set up
+//   platform::Power& W::power()
+//   void W::refuseEverything()       makes the system behind it refuse every request
+//   int W::seen(PowerRequest)        how many times the system received that request
+
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_power.h"
+#include "platform/power.h"
+
+namespace velmora::platform {
+
+inline constexpr PowerRequest kAllPowerRequests[] = {
+    PowerRequest::PowerOff,       PowerRequest::Reboot,       PowerRequest::LogOff,
+    PowerRequest::ForcedPowerOff, PowerRequest::ForcedReboot, PowerRequest::ForcedLogOff,
+    PowerRequest::Suspend,        PowerRequest::Hibernate,    PowerRequest::DisplayOff,
+};
+
+inline const char* PowerRequestName(PowerRequest request) {
+    switch (request) {
+        case PowerRequest::PowerOff:
+            return "PowerOff";
+        case PowerRequest::Reboot:
+            return "Reboot";
+        case PowerRequest::LogOff:
+            return "LogOff";
+        case PowerRequest::ForcedPowerOff:
+            return "ForcedPowerOff";
+        case PowerRequest::ForcedReboot:
+            return "ForcedReboot";
+        case PowerRequest::ForcedLogOff:
+            return "ForcedLogOff";
+        case PowerRequest::Suspend:
+            return "Suspend";
+        case PowerRequest::Hibernate:
+            return "Hibernate";
+        case PowerRequest::DisplayOff:
+            return "DisplayOff";
+    }
+    return "?";
+}
+
+class FakePowerWorld {
+public:
+    bool ready() const { return true; }
+    Power& power() { return m_power; }
+    void refuseEverything() { m_power.setRefusing(true); }
+    int seen(PowerRequest request) const {
+        int count = 0;
+        for (const auto& made : m_power.requests()) {
+            count += made.request == request ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    FakePower m_power;
+};
+
+template <typename World>
+class PowerContract : public ::testing::Test {
+protected:
+    World world;
+};
+
+TYPED_TEST_SUITE_P(PowerContract);
+
+TYPED_TEST_P(PowerContract, AnAcceptedRequestSaysTrueAndIsMadeOnce) {
+    ASSERT_TRUE(this->world.ready());
+    for (const PowerRequest request : kAllPowerRequests) {
+        for (const bool interactive : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << PowerRequestName(request) << " interactive " << interactive);
+            const int before = this->world.seen(request);
+            EXPECT_EQ(this->world.power().request(request, interactive), PowerResult::Taken);
+            EXPECT_EQ(this->world.seen(request), before + 1);
+        }
+    }
+}
+
+TYPED_TEST_P(PowerContract, ARefusedRequestSaysFalseAndIsNotRepeated) {
+    ASSERT_TRUE(this->world.ready());
+    this->world.refuseEverything();
+    for (const PowerRequest request : kAllPowerRequests) {
+        for (const bool interactive : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << PowerRequestName(request) << " interactive " << interactive);
+            const int before = this->world.seen(request);
+            EXPECT_EQ(this->world.power().request(request, interactive), PowerResult::Refused);
+            EXPECT_EQ(this->world.seen(request), before + 1);
+        }
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(PowerContract, AnAcceptedRequestSaysTrueAndIsMadeOnce,
+                            ARefusedRequestSaysFalseAndIsNotRepeated);
+
+}  // namespace velmora::platform
