@@ -1,7 +1,8 @@
-// The skins in the real program's window with its real steps: StartSkinning and
-// the start-up skin, the skin button and SkinNumber, the warning window's skin
-// 8, and the library file in the program's folder. A recorder stands in for the
-// skinning library and notes, at each call, whether the file was there.
+// The skins in the real program (Qt views, presenters, fake services): the
+// skinning library started once, the start-up skin, the skin button and
+// SkinNumber, the warning window's skin 8, and the library file in the
+// program's folder. A recorder stands in for the skinning library and notes,
+// at each call, whether the file was there.
 
 #include <chrono>
 #include <filesystem>
@@ -104,7 +105,7 @@ char* toString(const std::vector<Call>& calls) {
 }
 }  // namespace QTest
 
-class SkinStepTest : public QObject {
+class SkinsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -176,7 +177,7 @@ private:
     std::vector<Call> m_calls;
 };
 
-void SkinStepTest::init() {
+void SkinsTest::init() {
     QFile::remove(m_settingsPath);
     m_clock = velmora::platform::FakeClock{kStart, 3'600'000};
     m_folder = std::make_unique<QTemporaryDir>();
@@ -184,13 +185,13 @@ void SkinStepTest::init() {
     m_calls.clear();
 }
 
-void SkinStepTest::cleanup() {
+void SkinsTest::cleanup() {
     m_program.reset();
     m_skins.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void SkinStepTest::firstStartWritesTheLibraryThenShowsSkin8() {
+void SkinsTest::firstStartWritesTheLibraryThenShowsSkin8() {
     start();
     // The file is written before the glass call, the first that loads the
     // library.
@@ -207,7 +208,7 @@ void SkinStepTest::firstStartWritesTheLibraryThenShowsSkin8() {
     QCOMPARE(state().skinNumber, 9);
 }
 
-void SkinStepTest::startUpSkinAndTheButton_data() {
+void SkinsTest::startUpSkinAndTheButton_data() {
     QTest::addColumn<QString>("slot1");
     QTest::addColumn<int>("applied");  // at start-up; 0: no skin
     QTest::addColumn<int>("number");   // SkinNumber after start-up
@@ -224,7 +225,7 @@ void SkinStepTest::startUpSkinAndTheButton_data() {
     QTest::newRow("empty first slot: no settings") << "" << 8 << 8 << QList<int>{9};
 }
 
-void SkinStepTest::startUpSkinAndTheButton() {
+void SkinsTest::startUpSkinAndTheButton() {
     QFETCH(QString, slot1);
     QFETCH(int, applied);
     QFETCH(int, number);
@@ -242,7 +243,7 @@ void SkinStepTest::startUpSkinAndTheButton() {
     QCOMPARE(QString::fromStdString(m_file.readValue("配置1", "配置")), slot1);
 }
 
-void SkinStepTest::warningWindowShowsSkin8AndLeavesTheNumber() {
+void SkinsTest::warningWindowShowsSkin8AndLeavesTheNumber() {
     savedSkin("12");
     start();
     openWarningWindow();
@@ -257,7 +258,7 @@ void SkinStepTest::warningWindowShowsSkin8AndLeavesTheNumber() {
     QCOMPARE(m_calls.back(), Attach(13));
 }
 
-void SkinStepTest::aDeletedLibraryFileComesBack() {
+void SkinsTest::aDeletedLibraryFileComesBack() {
     start();
     QVERIFY(fs::remove(libraryFile()));
     clickSkinButton();
@@ -268,7 +269,7 @@ void SkinStepTest::aDeletedLibraryFileComesBack() {
     QVERIFY(fs::is_regular_file(libraryFile()));
 }
 
-void SkinStepTest::withoutSkinsTheFirstStartStillKeeps8() {
+void SkinsTest::withoutSkinsTheFirstStartStillKeeps8() {
     // Tests of other parts start the window without skins; a first save must
     // still write 8.
     start(false);
@@ -277,5 +278,5 @@ void SkinStepTest::withoutSkinsTheFirstStartStillKeeps8() {
     QVERIFY(!fs::exists(libraryFile()));
 }
 
-VELMORA_HERMETIC_WIDGET_TEST_MAIN(SkinStepTest)
-#include "skin_step_test.moc"
+VELMORA_HERMETIC_WIDGET_TEST_MAIN(SkinsTest)
+#include "skins_test.moc"

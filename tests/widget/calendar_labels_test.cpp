@@ -26,7 +26,7 @@ LocalMillis Local(year_month_day date, milliseconds timeOfDay) {
 
 Q_DECLARE_METATYPE(LocalMillis)
 
-class CalendarStepTest : public QObject {
+class CalendarLabelsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
 };
 
-void CalendarStepTest::labelsOfTheStartDay_data() {
+void CalendarLabelsTest::labelsOfTheStartDay_data() {
     QTest::addColumn<LocalMillis>("now");
     QTest::addColumn<QString>("lunar");
     QTest::addColumn<QString>("weekday");
@@ -75,7 +75,7 @@ void CalendarStepTest::labelsOfTheStartDay_data() {
         << "星期五";
 }
 
-void CalendarStepTest::labelsOfTheStartDay() {
+void CalendarLabelsTest::labelsOfTheStartDay() {
     QFETCH(LocalMillis, now);
     QFETCH(QString, lunar);
     QFETCH(QString, weekday);
@@ -84,7 +84,7 @@ void CalendarStepTest::labelsOfTheStartDay() {
     QCOMPARE(label("透明标签星期1"), weekday);
 }
 
-void CalendarStepTest::labelsKeepTheStartDayPastMidnight() {
+void CalendarLabelsTest::labelsKeepTheStartDayPastMidnight() {
     start(Local(2024y / February / 3, 23h + 59min + 58s));
     QCOMPARE(label("透明标签显示农历"), QStringLiteral("癸卯年腊月廿四日"));
     m_program->advance(3s + 10ms);  // the tick just after 00:00:01
@@ -93,5 +93,5 @@ void CalendarStepTest::labelsKeepTheStartDayPastMidnight() {
     QCOMPARE(label("透明标签星期1"), QStringLiteral("星期六"));
 }
 
-VELMORA_HERMETIC_WIDGET_TEST_MAIN(CalendarStepTest)
-#include "calendar_step_test.moc"
+VELMORA_HERMETIC_WIDGET_TEST_MAIN(CalendarLabelsTest)
+#include "calendar_labels_test.moc"

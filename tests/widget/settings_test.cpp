@@ -66,7 +66,7 @@ QByteArray ExampleWith(int slot, const char* value) {
 
 }  // namespace
 
-class SettingsStepTest : public QObject {
+class SettingsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -183,7 +183,7 @@ private:
     std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
 };
 
-void SettingsStepTest::initTestCase() {
+void SettingsTest::initTestCase() {
     // Never the user's own settings: the hermetic main() points XDG_CONFIG_HOME
     // into a temporary folder.
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -193,17 +193,17 @@ void SettingsStepTest::initTestCase() {
     QCOMPARE(m_path, config + QStringLiteral("/delp.ini"));
 }
 
-void SettingsStepTest::init() {
+void SettingsTest::init() {
     std::filesystem::remove_all(m_path.toStdString());
     m_clock.setLocal(kNow);
 }
 
-void SettingsStepTest::cleanup() {
+void SettingsTest::cleanup() {
     m_program.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void SettingsStepTest::firstStartSetsTheDefaults() {
+void SettingsTest::firstStartSetsTheDefaults() {
     // Another day in the date box than the design's, so the step's own shows.
     create();
     find<QDateEdit>("日期框1")->setDate(QDate(2000, 1, 1));
@@ -230,7 +230,7 @@ void SettingsStepTest::firstStartSetsTheDefaults() {
     QVERIFY(!QFile::exists(m_path));
 }
 
-void SettingsStepTest::restoresTheSavedSettings_data() {
+void SettingsTest::restoresTheSavedSettings_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected");
 
@@ -281,7 +281,7 @@ void SettingsStepTest::restoresTheSavedSettings_data() {
         << ExampleWith(1, "") << QStringList{"found=假", "组合框1=0", "编辑框时=12"};
 }
 
-void SettingsStepTest::restoresTheSavedSettings() {
+void SettingsTest::restoresTheSavedSettings() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     writeFile(file);
@@ -290,7 +290,7 @@ void SettingsStepTest::restoresTheSavedSettings() {
     QCOMPARE(fileBytes(), file);
 }
 
-void SettingsStepTest::saveButtonWritesTheExample() {
+void SettingsTest::saveButtonWritesTheExample() {
     // The program starts without a settings file; the user sets the window up
     // as the example says and presses the save button.
     startWithSkins();
@@ -326,7 +326,7 @@ void SettingsStepTest::saveButtonWritesTheExample() {
     QCOMPARE(fileBytes(), expected);
 }
 
-void SettingsStepTest::firstStartOfARepeatingTask_data() {
+void SettingsTest::firstStartOfARepeatingTask_data() {
     QTest::addColumn<int>("repetition");
     QTest::addColumn<QString>("golden");
     QTest::addColumn<QStringList>("reloaded");
@@ -336,7 +336,7 @@ void SettingsStepTest::firstStartOfARepeatingTask_data() {
                               << QStringList{"slots=21", "slot2=2", "slot20=0", "slot21=2"};
 }
 
-void SettingsStepTest::firstStartOfARepeatingTask() {
+void SettingsTest::firstStartOfARepeatingTask() {
     QFETCH(int, repetition);
     QFETCH(QString, golden);
     QFETCH(QStringList, reloaded);
@@ -364,14 +364,14 @@ void SettingsStepTest::firstStartOfARepeatingTask() {
     expectObserved({"found=假"});
 }
 
-void SettingsStepTest::startUpSkinStepSeesTheRestoredNumber_data() {
+void SettingsTest::startUpSkinStepSeesTheRestoredNumber_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("skin");
     QTest::newRow("found") << ExampleWith(1, "12") << 12;
     QTest::newRow("not found") << QByteArray() << 8;
 }
 
-void SettingsStepTest::startUpSkinStepSeesTheRestoredNumber() {
+void SettingsTest::startUpSkinStepSeesTheRestoredNumber() {
     QFETCH(QByteArray, file);
     QFETCH(int, skin);
     if (!file.isEmpty()) {
@@ -381,7 +381,7 @@ void SettingsStepTest::startUpSkinStepSeesTheRestoredNumber() {
     QCOMPARE(m_program->state.skinNumber, skin);
 }
 
-void SettingsStepTest::badFileStartsAndKeepsItsBytes_data() {
+void SettingsTest::badFileStartsAndKeepsItsBytes_data() {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QStringList>("expected");
     // Bytes of the file that the save must leave where they are.
@@ -414,7 +414,7 @@ void SettingsStepTest::badFileStartsAndKeepsItsBytes_data() {
         << TestData("settings/foreign_sections_saved_after_start.ini");
 }
 
-void SettingsStepTest::badFileStartsAndKeepsItsBytes() {
+void SettingsTest::badFileStartsAndKeepsItsBytes() {
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     QFETCH(QByteArray, kept);
@@ -429,7 +429,7 @@ void SettingsStepTest::badFileStartsAndKeepsItsBytes() {
     expectObserved({"found=真", "slot1=" + observed(QStringLiteral("skin"))});
 }
 
-void SettingsStepTest::settingsPathThatIsAFolder() {
+void SettingsTest::settingsPathThatIsAFolder() {
     QVERIFY(QDir().mkpath(m_path + QStringLiteral("/inside")));
     start();
     expectObserved({"found=假", "组合框1=0", "组合框2=0", "编辑框关机提示秒=30", "slot21=0"});
@@ -440,5 +440,5 @@ void SettingsStepTest::settingsPathThatIsAFolder() {
              QStringList{QStringLiteral("inside")});
 }
 
-VELMORA_HERMETIC_WIDGET_TEST_MAIN(SettingsStepTest)
-#include "settings_step_test.moc"
+VELMORA_HERMETIC_WIDGET_TEST_MAIN(SettingsTest)
+#include "settings_test.moc"
