@@ -22,6 +22,7 @@
 #include "ui/fatal_error.h"
 #include "ui/message_box.h"
 #include "ui/push_button.h"
+#include "ui/qt_timers.h"
 #include "ui/spin_edit.h"
 #include "ui/transparent_label.h"
 #include "ui/window_font.h"
@@ -35,6 +36,7 @@ class UiToolkitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void qtTimersRunOnceOnTheEventLoop();
     void messageBoxStyles_data();
     void messageBoxStyles();
     void messageBoxResult_data();
@@ -328,6 +330,39 @@ void UiToolkitTest::keyOutTopLeftColour() {
         }
     }
     QVERIFY(velmora::ui::KeyOutTopLeftColour(QImage()).isNull());
+}
+
+// The presenters' timers on Qt's event loop: a timer runs once, never inside
+// start(), can be re-armed and stopped, and later() waits for the next turn.
+void UiToolkitTest::qtTimersRunOnceOnTheEventLoop() {
+    velmora::ui::QtTimers timers;
+    int ran = 0;
+    auto timer = timers.make([&] { ++ran; });
+    timer->start(std::chrono::milliseconds{0});
+    QVERIFY(timer->active());
+    QCOMPARE(ran, 0);
+    QTRY_COMPARE(ran, 1);
+    QVERIFY(!timer->active());  // single-shot
+    QTest::qWait(20);
+    QCOMPARE(ran, 1);
+
+    timer->start(std::chrono::milliseconds{5});
+    timer->stop();
+    QTest::qWait(20);
+    QCOMPARE(ran, 1);
+
+    auto destroyed = timers.make([&] { ran += 100; });
+    destroyed->start(std::chrono::milliseconds{0});
+    destroyed.reset();
+    QTest::qWait(20);
+    QCOMPARE(ran, 1);
+
+    QStringList order;
+    timers.later([&] { order << QStringLiteral("first"); });
+    timers.later([&] { order << QStringLiteral("second"); });
+    QVERIFY(order.isEmpty());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(order, (QStringList{"first", "second"}));
 }
 
 VELMORA_HERMETIC_WIDGET_TEST_MAIN(UiToolkitTest)
