@@ -63,6 +63,10 @@ CONTROLS = {
 
 TEST_TIME_LIMIT = 90  # seconds a single test may take; ctest's limit lies above
 
+# A request is due within a second of its target second; a busy CI machine
+# gets more, and the measured figure is logged either way.
+LATENCY_LIMIT = 2.0
+
 
 def date_text(day):
     """A date as the date box and the settings file write it: 2024年5月1日."""
@@ -282,6 +286,29 @@ class Scenario(unittest.TestCase):
         deadline = time.monotonic() + timeout
         while not condition() and time.monotonic() < deadline:
             time.sleep(0.05)
+
+    def arm_countdown(self, velmora, seconds):
+        """Sets a countdown of `seconds` and clicks 启动 well inside a second;
+        returns the target second (seconds since the epoch)."""
+        velmora.click("countdown")
+        velmora.type_into("countdown_hours", "")
+        velmora.type_into("countdown_minutes", "")
+        velmora.type_into("countdown_seconds", str(seconds))
+        return velmora.press_within_second("start") + seconds
+
+    def assert_fired_once(self, target, expected="PowerOff(False)", limit=LATENCY_LIMIT,
+                          what="the target second"):
+        """The request is the only one logind gets, at or after the target
+        second and within `limit` of it; returns the latency."""
+        call = self.wait_for_call("PowerOff", "Reboot", "TerminateSession",
+                                  timeout=target - time.time() + limit + 5)
+        latency = call.time - target
+        self.log(f"{call} at {latency:+.3f} s from {what}")
+        self.assertGreaterEqual(latency, -0.002, f"{call} came before {what}")
+        self.assertLessEqual(latency, limit, f"{call} came {latency:.3f} s late")
+        time.sleep(1.5)  # a second request would come at the next tick
+        self.assertEqual([str(c) for c in self.desktop.logind.calls()], [expected])
+        return latency
 
     def wait_for_call(self, *methods, timeout=10):
         """The first call of one of methods the mock logind has received."""

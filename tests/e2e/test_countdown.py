@@ -5,11 +5,7 @@ before it."""
 import time
 
 from harness import SCREEN, TRAY_HEIGHT, write_png
-from scenario import WARNING_CAPTION, WARNING_SIZE, Scenario, main
-
-# The request is due within a second of its target second; a busy CI machine
-# gets more, and the measured figure is logged either way.
-LATENCY_LIMIT = 2.0
+from scenario import LATENCY_LIMIT, WARNING_CAPTION, WARNING_SIZE, Scenario, main
 
 # Where the warning window comes to rest: its right edge on the screen's right
 # edge, its top 31 slide steps of 4 px above the screen's bottom edge.
@@ -18,26 +14,6 @@ SECONDS_LABEL = (72, 40, 48, 32)  # in the warning window
 
 
 class Countdown(Scenario):
-    def arm_countdown(self, velmora, seconds):
-        velmora.click("countdown")
-        velmora.type_into("countdown_hours", "")
-        velmora.type_into("countdown_minutes", "")
-        velmora.type_into("countdown_seconds", str(seconds))
-        return velmora.press_within_second("start") + seconds
-
-    def assert_fired_once(self, target, expected="PowerOff(False)"):
-        """The request is the only one logind gets, at or after the target
-        second and within LATENCY_LIMIT of it; returns the latency."""
-        call = self.wait_for_call("PowerOff", "Reboot", "TerminateSession",
-                                  timeout=target - time.time() + LATENCY_LIMIT + 5)
-        latency = call.time - target
-        self.log(f"{call} at {latency:+.3f} s from the target second")
-        self.assertGreaterEqual(latency, -0.002, f"{call} came before the target second")
-        self.assertLessEqual(latency, LATENCY_LIMIT, f"{call} came {latency:.3f} s late")
-        time.sleep(1.5)  # a second request would come at the next tick
-        self.assertEqual([str(c) for c in self.desktop.logind.calls()], [expected])
-        return latency
-
     def test_countdown_powers_off_at_its_second(self):
         velmora = self.start_program()
         target = self.arm_countdown(velmora, 3)

@@ -7,9 +7,8 @@ import re
 import shlex
 import time
 
-from scenario import AUTOSTART_ENTRY, NOTICE_TITLE, Scenario, date_text, main
+from scenario import AUTOSTART_ENTRY, LATENCY_LIMIT, NOTICE_TITLE, Scenario, date_text, main
 
-LATENCY_LIMIT = 2.0
 LEAD = 20  # seconds between setting the task's time and the time itself
 
 
@@ -67,14 +66,7 @@ class DailyTask(Scenario):
         self.assertEqual(self.desktop.logind.calls(), [], "a request before the restart")
 
         self.start_program(command)  # as the logon would
-        call = self.wait_for_call("PowerOff", "Reboot", "TerminateSession",
-                                  timeout=target - time.time() + LATENCY_LIMIT + 5)
-        latency = call.time - target
-        self.log(f"{call} at {latency:+.3f} s from the daily task's second after a restart")
-        self.assertGreaterEqual(latency, -0.002, f"{call} came before the task's second")
-        self.assertLessEqual(latency, LATENCY_LIMIT, f"{call} came {latency:.3f} s late")
-        time.sleep(1.5)
-        self.assertEqual([str(c) for c in self.desktop.logind.calls()], ["PowerOff(False)"])
+        self.assert_fired_once(target, what="the daily task's second after a restart")
         # Still armed for tomorrow, and still started at logon.
         self.assertTrue(self.config_path(AUTOSTART_ENTRY).exists())
         self.assert_record(moment, "1")

@@ -7,20 +7,13 @@ import datetime
 import subprocess
 import time
 
-from scenario import (AUTOSTART_ENTRY, SETTINGS_FILE, WARNING_CAPTION, Scenario, main)
+from scenario import (AUTOSTART_ENTRY, LATENCY_LIMIT, SETTINGS_FILE, WARNING_CAPTION,
+                      Scenario, main)
 
-LATENCY_LIMIT = 2.0
 LEAD = 20  # seconds between setting a clock time and the time itself
 
 
 class Traps(Scenario):
-    def arm_countdown(self, velmora, seconds):
-        velmora.click("countdown")
-        velmora.type_into("countdown_hours", "")
-        velmora.type_into("countdown_minutes", "")
-        velmora.type_into("countdown_seconds", str(seconds))
-        return velmora.press_within_second("start") + seconds
-
     def set_clock_time(self, velmora, moment, repetition):
         velmora.click("clock_time")
         velmora.type_into("hour", str(moment.hour))
@@ -33,16 +26,6 @@ class Traps(Scenario):
         as seconds since the epoch."""
         moment = (self.local_now() + datetime.timedelta(seconds=seconds)).replace(microsecond=0)
         return moment, self.epoch_of(moment)
-
-    def assert_fires_once_at(self, target, expected):
-        call = self.wait_for_call("PowerOff", "Reboot", "TerminateSession",
-                                  timeout=target - time.time() + LATENCY_LIMIT + 5)
-        latency = call.time - target
-        self.log(f"{call} at {latency:+.3f} s from the task's second")
-        self.assertGreaterEqual(latency, -0.002, f"{call} came before the task's second")
-        self.assertLessEqual(latency, LATENCY_LIMIT, f"{call} came {latency:.3f} s late")
-        time.sleep(1.5)
-        self.assertEqual([str(c) for c in self.desktop.logind.calls()], [expected])
 
     def visible_windows(self, velmora):
         out = self.desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(velmora.pid)],
@@ -81,7 +64,7 @@ class Traps(Scenario):
         self.assertTrue(self.config_path(SETTINGS_FILE).is_dir())
         # The task runs in this session at the time it was started with, not at
         # midnight (an empty record) nor at any older time.
-        self.assert_fires_once_at(target, "PowerOff(False)")
+        self.assert_fired_once(target, "PowerOff(False)", what="the task's second")
 
     def test_a_restarted_daily_task_runs_the_action_it_was_started_with(self):
         # An earlier session saved 关机 with 执行一次.
@@ -109,7 +92,7 @@ class Traps(Scenario):
         self.assertLess(time.time(), target - 3, "too slow to restart before the task's time")
 
         self.start_program()  # as the logon would
-        self.assert_fires_once_at(target, "Reboot(False)")
+        self.assert_fired_once(target, "Reboot(False)", what="the task's second")
 
     def test_a_daily_countdown_is_refused_and_leaves_nothing_behind(self):
         velmora = self.start_program()
