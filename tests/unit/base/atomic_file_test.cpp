@@ -180,26 +180,52 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     int sawOld = 0;
     int sawNew = 0;
     for (int round = 0; round < 150; ++round) {
+        // Most rounds kill the saving child at a random moment. Two in ten hold it still
+        // first, before its first save or right after it, so that both outcomes are seen
+        // however slow the machine is and wherever the random kills fall.
+        enum class Kill { AtRandom, BeforeAnySave, AfterASave } kill = Kill::AtRandom;
+        if (round % 10 == 0) {
+            kill = Kill::AfterASave;
+        } else if (round % 10 == 5) {
+            kill = Kill::BeforeAnySave;
+        }
+        if (kill == Kill::BeforeAnySave) {
+            ASSERT_TRUE(WriteFileAtomically(path, oldContent));
+        }
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            const bool toNew = round % 2 == 0;
+            const bool toNew = round % 2 == 0 || kill == Kill::AfterASave;
             // Only system calls from here on: the child must never return into the test.
             if (::write(ready[1], "r", 1) != 1) {
                 ::_exit(1);
             }
+            if (kill == Kill::BeforeAnySave) {
+                ::pause();
+            }
             for (int i = 0;; ++i) {
                 WriteFileAtomically(path, (i % 2 == 0) == toNew ? newContent : oldContent);
+                if (kill == Kill::AfterASave) {
+                    if (::write(ready[1], "s", 1) != 1) {
+                        ::_exit(1);
+                    }
+                    ::pause();
+                }
             }
         }
         ::close(ready[1]);
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        if (kill == Kill::AfterASave) {
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+            ASSERT_EQ(byte, 's');
+        } else if (kill == Kill::AtRandom) {
+            ::usleep(static_cast<useconds_t>(random() % 4000));
+        }
         ::close(ready[0]);
-        ::usleep(static_cast<useconds_t>(random() % 4000));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -208,6 +234,11 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         const std::string now = ReadBytes(path);
         ASSERT_TRUE(now == oldContent || now == newContent)
             << "round " << round << ": " << now.size() << " bytes";
+        if (kill == Kill::BeforeAnySave) {
+            EXPECT_EQ(now, oldContent) << "round " << round;
+        } else if (kill == Kill::AfterASave) {
+            EXPECT_EQ(now, newContent) << "round " << round;
+        }
         (now == oldContent ? sawOld : sawNew)++;
     }
     // The kills fell on both sides of a rename, and inside saves: a killed save leaves its
