@@ -99,9 +99,12 @@ int main(int argc, char* argv[]) {
         skins.applySkin(presenter::kDefaultSkin);
     });
     presenter::MainPresenter presenter(
-        *window, services, state, [&warning](const std::string& action, const std::string& lead) {
-            warning.open(QString::fromStdString(action), QString::fromStdString(lead));
-        });
+        *window, services, state,
+        presenter::SchedulePresenter::Warning{
+            [&warning](const std::string& action, const std::string& lead) {
+                warning.open(QString::fromStdString(action), QString::fromStdString(lead));
+            },
+            [&warning] { warning.close(); }});
     window->setListener(&presenter);
     presenter.start();
 

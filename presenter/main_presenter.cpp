@@ -18,13 +18,13 @@ std::string MainPresenter::trayTip() {
 }
 
 MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramState& state,
-                             SchedulePresenter::OpenWarning openWarning)
+                             SchedulePresenter::Warning warning)
     : m_view(view),
       m_services(services),
       m_state(state),
       m_settings(view, services, state),
       m_power(view, services),
-      m_schedule(view, services, state, m_settings, m_power, std::move(openWarning)),
+      m_schedule(view, services, state, m_settings, m_power, std::move(warning)),
       m_clock(services.timers.make([this] { clockTick(); })) {
 }
 

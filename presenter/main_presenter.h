@@ -26,7 +26,7 @@ public:
     static std::string trayTip();  // "Tarnvel"
 
     MainPresenter(MainView& view, const Services& services, ProgramState& state,
-                  SchedulePresenter::OpenWarning openWarning);
+                  SchedulePresenter::Warning warning);
     ~MainPresenter() override;
 
     // The creation sequence: the caption, the skinning library, the settings

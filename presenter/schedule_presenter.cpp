@@ -2,15 +2,35 @@
 
 #include <utility>
 
+#include "base/texts.h"
 #include "persist/settings.h"
 #include "platform/autostart.h"
 #include "schedule/arming.h"
 #include "schedule/clock_tick.h"
 #include "schedule/power_action.h"
+#include "schedule/target_moment.h"
 
 namespace velmora::presenter {
 
 namespace {
+
+// "12月13日 22:30:00": what the user needs to recognise a moment in the next
+// day or week.
+std::string MomentText(base::DateTime moment) {
+    const auto two = [](int n) { return (n < 10 ? "0" : "") + base::IntToText(n); };
+    return base::IntToText(base::MonthOf(moment)) + "月" + base::IntToText(base::DayOf(moment)) +
+           "日 " + two(base::HourOf(moment)) + ":" + two(base::MinuteOf(moment)) + ":" +
+           two(base::SecondOf(moment));
+}
+
+// The texts of a moment as arming stores a computed target.
+schedule::ScheduleTarget TargetAt(base::DateTime moment) {
+    return {base::DateTimeToText(base::DateOnly(moment)),
+            base::IntToText(base::HourOf(moment)),
+            base::IntToText(base::MinuteOf(moment)),
+            base::IntToText(base::SecondOf(moment)),
+            {}};
+}
 
 std::string TaskName(schedule::RepeatKind kind) {
     return kind == schedule::RepeatKind::Weekly ? "每周定时任务" : "每日定时任务";
@@ -31,19 +51,27 @@ std::string SchedulePresenter::notKeptText(schedule::RepeatKind kind, bool saved
            "：本次运行中照常执行，电脑重启后不会恢复";
 }
 
+std::string SchedulePresenter::cancelledText() {
+    return "已取消本次任务";
+}
+
+std::string SchedulePresenter::skippedText(base::DateTime next) {
+    return "已跳过本次，下次将于 " + MomentText(next) + " 执行";
+}
+
 std::string SchedulePresenter::brokenRecordText(schedule::RepeatKind kind) {
     return "保存的" + TaskName(kind) + "时间无效，未恢复该任务，请重新设定后启动";
 }
 
 SchedulePresenter::SchedulePresenter(MainView& view, const Services& services, ProgramState& state,
                                      SettingsPresenter& settings, PowerPresenter& power,
-                                     OpenWarning openWarning)
+                                     Warning warning)
     : m_view(view),
       m_services(services),
       m_state(state),
       m_settings(settings),
       m_power(power),
-      m_openWarning(std::move(openWarning)),
+      m_warning(std::move(warning)),
       m_onceTimer(services.timers.make([this] { onceTick(); })),
       m_repeatTimer(services.timers.make([this] { repeatTick(); })) {
 }
@@ -228,12 +256,140 @@ void SchedulePresenter::carryOut(schedule::WatchAction action, const MainForm& f
         case schedule::WatchAction::OpenWarning: {
             const bool named = form.action >= 0 && static_cast<std::size_t>(form.action) <
                                                        schedule::kPowerActionTexts.size();
-            m_openWarning(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
-                          form.lead);
+            if (m_warning.open) {
+                m_warning.open(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
+                               form.lead);
+            }
             break;
         }
         case schedule::WatchAction::Nothing:
             break;
+    }
+}
+
+std::optional<base::DateTime> SchedulePresenter::onceMoment() const {
+    if (!m_onceRunning) {
+        return std::nullopt;
+    }
+    const schedule::ScheduleTarget& t = m_state.scheduleTarget;
+    return schedule::TargetMoment(t.dateText, t.hourText, t.minuteText, t.secondText);
+}
+
+bool SchedulePresenter::onceIsNext() const {
+    const std::optional<base::DateTime> once = onceMoment();
+    if (!once) {
+        return false;
+    }
+    if (!m_repeatRunning || !m_repeatTask) {
+        return true;
+    }
+    const base::DateTime now = base::CurrentDateTime(m_services.clock.localNow());
+    const auto repeat = m_repeat.upcoming(*m_repeatTask, now);
+    return !repeat || schedule::SecondsOf(*once) <= schedule::SecondsOf(repeat->moment);
+}
+
+std::optional<SchedulePresenter::NextAction> SchedulePresenter::nextAction() const {
+    const MainForm form = m_view.readForm();
+    const bool named = form.action >= 0 &&
+                       static_cast<std::size_t>(form.action) < schedule::kPowerActionTexts.size();
+    const std::string action = named ? std::string(schedule::kPowerActionTexts[form.action]) : "";
+    if (onceIsNext()) {
+        return NextAction{action, *onceMoment(), false};
+    }
+    if (m_repeatRunning && m_repeatTask) {
+        const base::DateTime now = base::CurrentDateTime(m_services.clock.localNow());
+        if (const auto next = m_repeat.upcoming(*m_repeatTask, now)) {
+            return NextAction{action, next->moment, true};
+        }
+    }
+    return std::nullopt;
+}
+
+void SchedulePresenter::cancelThisOccurrence() {
+    if (onceIsNext()) {
+        stopOnce();
+        m_power.cancelPending();
+        if (m_warning.close) {
+            m_warning.close();
+        }
+        notify(cancelledText());
+        return;
+    }
+    if (!m_repeatRunning || !m_repeatTask) {
+        return;
+    }
+    const base::DateTime now = base::CurrentDateTime(m_services.clock.localNow());
+    const auto occurrence = m_repeat.upcoming(*m_repeatTask, now);
+    if (!occurrence) {
+        return;
+    }
+    m_repeat.skip(occurrence->regular);
+    m_power.cancelPending();
+    if (m_warning.close) {
+        m_warning.close();
+    }
+    if (const auto next = m_repeat.upcoming(*m_repeatTask, now)) {
+        notify(skippedText(next->moment));
+    }
+}
+
+void SchedulePresenter::postpone(std::chrono::minutes by) {
+    const int seconds = static_cast<int>(std::chrono::seconds{by}.count());
+    if (onceIsNext()) {
+        const base::DateTime later =
+            base::AddToDateTime(*onceMoment(), base::DateTimeUnit::Seconds, seconds);
+        const schedule::ScheduleTarget moved = TargetAt(later);
+        m_state.scheduleTarget.dateText = moved.dateText;
+        m_state.scheduleTarget.hourText = moved.hourText;
+        m_state.scheduleTarget.minuteText = moved.minuteText;
+        m_state.scheduleTarget.secondText = moved.secondText;
+        m_once.start(/*wasRunning=*/true);  // warns again, and may fire, for the new moment
+        if (m_warning.close) {
+            m_warning.close();
+        }
+        warnAgainIfDue(later);
+        return;
+    }
+    if (!m_repeatRunning || !m_repeatTask) {
+        return;
+    }
+    const base::DateTime now = base::CurrentDateTime(m_services.clock.localNow());
+    const auto occurrence = m_repeat.upcoming(*m_repeatTask, now);
+    if (!occurrence) {
+        return;
+    }
+    const base::DateTime later =
+        base::AddToDateTime(occurrence->moment, base::DateTimeUnit::Seconds, seconds);
+    if (m_warning.close) {
+        m_warning.close();
+    }
+    // Put off past the task's own next time, this occurrence would run twice in
+    // a row or swap places with the next: it is skipped instead.
+    m_repeat.skip(occurrence->regular);
+    const auto following = m_repeat.upcoming(*m_repeatTask, now);
+    if (following && schedule::SecondsOf(later) >= schedule::SecondsOf(following->moment)) {
+        notify(skippedText(following->moment));
+        return;
+    }
+    m_repeat.move(occurrence->regular, later);
+    warnAgainIfDue(later);
+}
+
+void SchedulePresenter::warnAgainIfDue(base::DateTime target) {
+    // The new warning moment may lie behind already (a lead above the time put
+    // off): the window then opens at once rather than not at all.
+    const MainForm form = m_view.readForm();
+    if (!form.warn || !m_warning.open) {
+        return;
+    }
+    const std::int64_t now =
+        schedule::SecondsOf(base::CurrentDateTime(m_services.clock.localNow()));
+    const std::int64_t warning = schedule::SecondsOf(schedule::WarningMoment(target, form.lead));
+    if (warning <= now && now < schedule::SecondsOf(target)) {
+        const bool named = form.action >= 0 && static_cast<std::size_t>(form.action) <
+                                                   schedule::kPowerActionTexts.size();
+        m_warning.open(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
+                       form.lead);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,13 +29,26 @@ namespace velmora::presenter {
 // the notices all return at once.
 class SchedulePresenter {
 public:
-    // Opens the warning window for the action's name and the lead as typed,
-    // or brings the open one forward; returns at once.
-    using OpenWarning =
-        std::function<void(const std::string& actionText, const std::string& leadText)>;
+    // The warning window: open() opens it for the action's name and the lead
+    // as typed, or brings the open one forward; close() closes it at once.
+    // Both return at once; either may be empty.
+    struct Warning {
+        std::function<void(const std::string& actionText, const std::string& leadText)> open;
+        std::function<void()> close;
+    };
+
+    // How far 推迟5分钟 puts an occurrence off.
+    static constexpr std::chrono::minutes kPostpone{5};
+
+    // The next action that will run: its name, when, and whether it repeats.
+    struct NextAction {
+        std::string actionText;
+        base::DateTime moment = 0.0;
+        bool repeating = false;
+    };
 
     SchedulePresenter(MainView& view, const Services& services, ProgramState& state,
-                      SettingsPresenter& settings, PowerPresenter& power, OpenWarning openWarning);
+                      SettingsPresenter& settings, PowerPresenter& power, Warning warning);
     ~SchedulePresenter();
     SchedulePresenter(const SchedulePresenter&) = delete;
     SchedulePresenter& operator=(const SchedulePresenter&) = delete;
@@ -49,6 +63,22 @@ public:
     // the question, with its logon entry and markers; otherwise the once task.
     // Either way a request still waiting for a busy session manager is dropped.
     void cancelClicked();
+    // 取消本次: the next action does not happen. A task that runs once is
+    // cancelled as 取消 cancels it, without a question (the button is the
+    // confirmation); of a daily or weekly task only this occurrence is
+    // skipped, and the next one, the markers and the logon entry stay. The
+    // warning window closes, and the tray says what happened. Nothing when no
+    // task is armed.
+    void cancelThisOccurrence();
+    // 推迟5分钟: the next action moves `by` later (a repeating task's later
+    // occurrences keep their times); the warning window closes and opens again
+    // at the new warning moment (at once, when that has passed already). An
+    // occurrence that would be put off past the next one of its task is
+    // skipped instead, and told. May be repeated.
+    void postpone(std::chrono::minutes by = kPostpone);
+    // What runs next, of either watcher; nothing when none is armed.
+    std::optional<NextAction> nextAction() const;
+
     // The creation-sequence step run when settings were found: the repeat
     // watcher runs the task the markers and the record describe. A marker with
     // a record that is not a date and three whole numbers arms nothing and is
@@ -70,6 +100,9 @@ public:
     static std::string notKeptText(schedule::RepeatKind kind, bool saved);
     // A recorded repeating task whose time could not be read at start-up.
     static std::string brokenRecordText(schedule::RepeatKind kind);
+    static std::string cancelledText();  // "已取消本次任务"
+    // "已跳过本次，下次将于 12月13日 22:30:00 执行"
+    static std::string skippedText(base::DateTime next);
 
 private:
     void startOnce();
@@ -80,13 +113,17 @@ private:
     schedule::WatchInput watchInput(const MainForm& form) const;
     void carryOut(schedule::WatchAction action, const MainForm& form);
     void notify(const std::string& text);
+    std::optional<base::DateTime> onceMoment() const;
+    // Whether the once task's action comes before the repeating task's.
+    bool onceIsNext() const;
+    void warnAgainIfDue(base::DateTime target);
 
     MainView& m_view;
     const Services& m_services;
     ProgramState& m_state;
     SettingsPresenter& m_settings;
     PowerPresenter& m_power;
-    OpenWarning m_openWarning;
+    Warning m_warning;
     std::unique_ptr<Timer> m_onceTimer;
     std::unique_ptr<Timer> m_repeatTimer;
     schedule::OnceWatch m_once;

@@ -83,6 +83,15 @@ void WarningPresenter::closeClicked() {
     }
 }
 
+void WarningPresenter::close() {
+    if (m_view == nullptr) {
+        return;
+    }
+    m_timer->stop();
+    m_countdown.reset();
+    std::exchange(m_view, nullptr)->closeWindow();
+}
+
 void WarningPresenter::closedBySystem() {
     // The count stops here and nothing else happens; the view has gone by itself.
     m_timer->stop();

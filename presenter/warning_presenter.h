@@ -46,6 +46,10 @@ public:
     // closes it.
     bool isOpen() const { return m_view != nullptr; }
 
+    // Closes the open window at once, its count with it (the task it warned of
+    // was cancelled or put off). Nothing when none is open.
+    void close();
+
 private:
     void closeClicked() override;
     void closedBySystem() override;

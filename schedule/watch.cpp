@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/texts.h"
 #include "schedule/target_moment.h"
@@ -92,41 +93,82 @@ void RepeatWatch::start(bool wasRunning) {
         m_crossing.reset();
     }
     m_warnedFor.reset();
+    m_changed.clear();
 }
 
-WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
-    const std::int64_t now = SecondsOf(input.now);
-    const auto occurrenceOn = [&task](base::DateTime day) { return OccurrenceOn(task, day); };
-
-    // The occurrences around now: the latest at or before now (the one a tick
-    // can have crossed; after a long jump the ones before it are missed, not
-    // owed) and the first after now (the one to warn of). Neighbouring days and
-    // weeks are tried because an hour of 24 moves an occurrence onto the next
-    // day.
-    std::optional<base::DateTime> latest;
-    std::optional<base::DateTime> upcoming;
-    const auto consider = [&](base::DateTime moment) {
-        const std::int64_t at = SecondsOf(moment);
-        if (at <= now && (!latest || at > SecondsOf(*latest))) {
-            latest = moment;
-        } else if (at > now && (!upcoming || at < SecondsOf(*upcoming))) {
-            upcoming = moment;
-        }
-    };
-    const base::DateTime today = base::DateOnly(input.now);
+std::vector<RepeatWatch::Occurrence> RepeatWatch::occurrencesAround(const RepeatTask& task,
+                                                                    base::DateTime now) const {
+    // Neighbouring days and weeks are tried because an hour of 24 moves an
+    // occurrence onto the next day.
+    std::vector<base::DateTime> regular;
+    const base::DateTime today = base::DateOnly(now);
     if (task.kind == RepeatKind::Weekly) {
         const base::DateTime armedDay = base::DateOnly(task.date);
         const std::int64_t weeks = (SecondsOf(today) - SecondsOf(armedDay)) / kSecondsPerDay / 7;
         // Never the saved date itself: the first occurrence is a week after it.
         const std::int64_t first = std::max<std::int64_t>(1, weeks - 1);
-        for (std::int64_t week = first; week <= std::max(first, weeks + 1); ++week) {
-            consider(occurrenceOn(base::AddToDateTime(armedDay, base::DateTimeUnit::Weeks,
-                                                      static_cast<std::int32_t>(week))));
+        // One week more than a tick needs: the one after a skipped occurrence.
+        for (std::int64_t week = first; week <= std::max(first, weeks + 2); ++week) {
+            regular.push_back(
+                OccurrenceOn(task, base::AddToDateTime(armedDay, base::DateTimeUnit::Weeks,
+                                                       static_cast<std::int32_t>(week))));
         }
     } else {
-        for (int day = -2; day <= 1; ++day) {
-            consider(
-                occurrenceOn(base::AddToDateTime(today, base::DateTimeUnit::Minutes, day * 1440)));
+        for (int day = -2; day <= 2; ++day) {
+            regular.push_back(OccurrenceOn(
+                task, base::AddToDateTime(today, base::DateTimeUnit::Minutes, day * 1440)));
+        }
+    }
+    std::vector<Occurrence> around;
+    for (const base::DateTime moment : regular) {
+        const std::int64_t at = SecondsOf(moment);
+        const auto changed = m_changed.find(at);
+        if (changed == m_changed.end()) {
+            around.push_back({at, moment});
+        } else if (changed->second) {
+            around.push_back({at, *changed->second});
+        }
+    }
+    return around;
+}
+
+std::optional<RepeatWatch::Occurrence> RepeatWatch::upcoming(const RepeatTask& task,
+                                                             base::DateTime now) const {
+    std::optional<Occurrence> next;
+    const std::int64_t nowSeconds = SecondsOf(now);
+    for (const Occurrence& occurrence : occurrencesAround(task, now)) {
+        const std::int64_t at = SecondsOf(occurrence.moment);
+        if (at > nowSeconds && (!next || at < SecondsOf(next->moment))) {
+            next = occurrence;
+        }
+    }
+    return next;
+}
+
+void RepeatWatch::skip(std::int64_t regular) {
+    m_changed[regular] = std::nullopt;
+}
+
+void RepeatWatch::move(std::int64_t regular, base::DateTime moment) {
+    m_changed[regular] = moment;
+}
+
+WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
+    const std::int64_t now = SecondsOf(input.now);
+
+    // The occurrences around now: the latest at or before now (the one a tick
+    // can have crossed; after a long jump the ones before it are missed, not
+    // owed) and the first after now (the one to warn of). A skipped occurrence
+    // is not among them; a moved one stands at its new moment.
+    std::optional<base::DateTime> latest;
+    std::optional<base::DateTime> upcoming;
+    for (const Occurrence& occurrence : occurrencesAround(task, input.now)) {
+        const base::DateTime moment = occurrence.moment;
+        const std::int64_t at = SecondsOf(moment);
+        if (at <= now && (!latest || at > SecondsOf(*latest))) {
+            latest = moment;
+        } else if (at > now && (!upcoming || at < SecondsOf(*upcoming))) {
+            upcoming = moment;
         }
     }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/date_time.h"
 #include "schedule/repeat_task.h"
@@ -87,11 +89,31 @@ private:
 // An occurrence fires at most once, even when the clock is set back over it.
 class RepeatWatch {
 public:
+    // An occurrence: the second the task's own time gives it (its name), and
+    // the moment it stands at (later, when the user put it off).
+    struct Occurrence {
+        std::int64_t regular = 0;
+        base::DateTime moment = 0.0;
+        bool operator==(const Occurrence&) const = default;
+    };
+
+    // A watcher (re)started by arming forgets what the user did to single
+    // occurrences.
     void start(bool wasRunning);
     WatchResult tick(const RepeatTask& task, const WatchInput& input);
 
+    // The first occurrence after now, skipped ones left out, moved ones at
+    // their new moment.
+    std::optional<Occurrence> upcoming(const RepeatTask& task, base::DateTime now) const;
+    // This occurrence only: the later ones keep their times.
+    void skip(std::int64_t regular);
+    void move(std::int64_t regular, base::DateTime moment);
+
 private:
+    std::vector<Occurrence> occurrencesAround(const RepeatTask& task, base::DateTime now) const;
+
     Crossing m_crossing;
+    std::map<std::int64_t, std::optional<base::DateTime>> m_changed;  // by regular second
     std::optional<std::int64_t> m_firedFor;
     std::optional<std::int64_t> m_warnedFor;
     std::optional<std::int64_t> m_missedFor;

@@ -247,6 +247,10 @@ void WarningWindowOpener::open(const QString& actionText, const QString& leadTex
     m_presenter.open(actionText.toStdString(), leadText.toStdString());
 }
 
+void WarningWindowOpener::close() {
+    m_presenter.close();
+}
+
 WarningWindow* WarningWindowOpener::window() const {
     // A window closed in this turn of the event loop has gone already, though
     // Qt deletes it only on the next.

@@ -124,6 +124,8 @@ public:
     // Opens a window on the primary screen, or, while one is open, brings that
     // one forward and leaves it as it is.
     void open(const QString& actionText, const QString& leadText);
+    // Closes the open window at once, if any: its task was cancelled or put off.
+    void close();
 
     // The open window, or nullptr once it has closed (even before Qt has
     // deleted it).

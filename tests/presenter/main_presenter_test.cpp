@@ -66,9 +66,10 @@ protected:
         m_view.form = DesignedForm();
         m_presenter = std::make_unique<MainPresenter>(
             m_view, m_services, *m_state,
-            [this](const std::string& action, const std::string& lead) {
-                m_warnings.push_back(action + " " + lead);
-            });
+            SchedulePresenter::Warning{[this](const std::string& action, const std::string& lead) {
+                                           m_warnings.push_back(action + " " + lead);
+                                       },
+                                       [this] { m_warnings.push_back("closed"); }});
         m_presenter->start();
         m_timers.settle();
         return *m_presenter;
@@ -194,8 +195,8 @@ TEST_F(MainPresenterTest, StartUpRunsItsStepsInOrder) {
 
 TEST_F(MainPresenterTest, NoTimerRunsBeforeTheStart) {
     m_state = std::make_unique<ProgramState>();
-    m_presenter = std::make_unique<MainPresenter>(m_view, m_services, *m_state,
-                                                  [](const std::string&, const std::string&) {});
+    m_presenter =
+        std::make_unique<MainPresenter>(m_view, m_services, *m_state, SchedulePresenter::Warning{});
     EXPECT_EQ(m_timers.armed(), 0);
     EXPECT_EQ(m_state->lastClockReading, 0.0);
     m_presenter->start();
@@ -855,6 +856,151 @@ TEST_F(MainPresenterTest, RefusedRepeatingStartsLeaveNothingOnDisk) {
         EXPECT_TRUE(m_autostart.entries().empty());
         EXPECT_FALSE(std::filesystem::exists(m_file.path()));
     }
+}
+
+// ------------------------------------------- 取消本次 and 推迟5分钟
+
+TEST_F(MainPresenterTest, CancelThisOccurrenceEndsATaskThatRunsOnce) {
+    start();
+    countdown("60");
+    m_view.form.warn = true;
+    m_view.form.lead = "10";
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 50s));
+    ASSERT_EQ(m_warnings, std::vector<std::string>{"关机 10"});
+    schedule().cancelThisOccurrence();
+    EXPECT_EQ(m_warnings, (std::vector<std::string>{"关机 10", "closed"}));
+    EXPECT_TRUE(m_view.boxes.empty());  // the button is the confirmation
+    EXPECT_EQ(m_view.notices, std::vector<std::string>{"已取消本次任务"});
+    EXPECT_FALSE(schedule().nextAction().has_value());
+    runUntil(OnMay(1, 10h + 5min));
+    EXPECT_TRUE(m_power.requests().empty());
+}
+
+TEST_F(MainPresenterTest, CancelThisOccurrenceSkipsOnlyThisOneOfARepeatingTask) {
+    const struct {
+        const char* name;
+        int repetition;
+        LocalMillis skipped;
+        LocalMillis next;
+        const char* notice;
+    } kCases[] = {
+        {"daily", 1, OnMay(1, 10h + 1min), OnMay(2, 10h + 1min),
+         "已跳过本次，下次将于 5月2日 10:01:00 执行"},
+        {"weekly", 2, OnMay(8, 10h + 1min), OnMay(15, 10h + 1min),
+         "已跳过本次，下次将于 5月15日 10:01:00 执行"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        m_autostart = platform::FakeAutostart{};
+        m_power = FakePower{};
+        m_clock.setLocal(kStart);
+        start();
+        clockTime("10", "1", "0", c.repetition);
+        m_presenter->startClicked();
+        schedule().cancelThisOccurrence();
+        EXPECT_EQ(m_view.notices, std::vector<std::string>{c.notice});
+        EXPECT_EQ(m_warnings, std::vector<std::string>{"closed"});
+        // The task stays: its markers and its logon entry too.
+        EXPECT_TRUE(schedule().repeatRunning());
+        EXPECT_TRUE(m_autostart.exists(kProgram));
+        EXPECT_EQ(slot(c.repetition == 1 ? 20 : 21), c.repetition == 1 ? "1" : "2");
+        runUntil(c.skipped + 1min);
+        EXPECT_TRUE(m_power.requests().empty());
+        runUntil(c.next);
+        EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+        m_warnings.clear();
+    }
+}
+
+TEST_F(MainPresenterTest, ARestartAfterASkipArmsTheTaskAsUsual) {
+    start();
+    clockTime("10", "1", "0", 1);
+    m_presenter->startClicked();
+    schedule().cancelThisOccurrence();
+    start();  // the skip was for this run of the program only
+    runUntil(OnMay(1, 10h + 1min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+}
+
+TEST_F(MainPresenterTest, PostponeMovesTheTargetAndWarnsAgain) {
+    start();
+    countdown("60");
+    m_view.form.warn = true;
+    m_view.form.lead = "10";
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 50s));
+    schedule().postpone();
+    EXPECT_EQ(schedule().nextAction()->moment, base::MakeDateTime(2024, 5, 1, 10, 6, 0));
+    runUntil(OnMay(1, 10h + 5min + 50s));  // the warning again, 10 s before the new target
+    schedule().postpone();                 // and once more
+    EXPECT_EQ(m_state->scheduleTarget.hourText + ":" + m_state->scheduleTarget.minuteText, "10:11");
+    runUntil(OnMay(1, 10h + 10min + 59s));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(1, 10h + 11min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    EXPECT_EQ(m_warnings,
+              (std::vector<std::string>{"关机 10", "closed", "关机 10", "closed", "关机 10"}));
+    EXPECT_TRUE(m_view.notices.empty());
+}
+
+TEST_F(MainPresenterTest, PostponeARepeatingTaskAcrossMidnightKeepsItsLaterTimes) {
+    m_clock.setLocal(OnMay(1, 23h + 50min));
+    start();
+    clockTime("23", "58", "0", 1);
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 23h + 57min + 50s));
+    schedule().postpone();
+    const auto next = schedule().nextAction();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_TRUE(next->repeating);
+    EXPECT_EQ(next->moment, base::MakeDateTime(2024, 5, 2, 0, 3, 0));
+    runUntil(OnMay(2, 0h + 2min + 59s));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(2, 0h + 3min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    runUntil(OnMay(2, 23h + 58min));  // the next day's occurrence at its own time
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff, 2));
+}
+
+// Put off past the task's own next occurrence, this one would run right before
+// the next or after it: it is skipped instead, and told.
+TEST_F(MainPresenterTest, PostponingPastTheNextOccurrenceSkipsThisOne) {
+    start();
+    clockTime("10", "1", "0", 1);
+    m_presenter->startClicked();
+    schedule().postpone(std::chrono::hours{25});
+    EXPECT_EQ(m_view.notices,
+              std::vector<std::string>{"已跳过本次，下次将于 5月2日 10:01:00 执行"});
+    runUntil(OnMay(2, 10h + 1min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    runUntil(OnMay(2, 12h));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+}
+
+TEST_F(MainPresenterTest, ALeadLongerThanThePostponementWarnsAtOnce) {
+    start();
+    countdown("600");
+    m_view.form.warn = true;
+    m_view.form.lead = "500";  // above the 300 s put off
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 7min));  // the warning has counted for over 5 minutes
+    ASSERT_EQ(m_warnings, std::vector<std::string>{"关机 500"});
+    schedule().postpone();  // its new moment, 10:06:40, has passed already
+    EXPECT_EQ(m_warnings, (std::vector<std::string>{"关机 500", "closed", "关机 500"}));
+    runUntil(OnMay(1, 10h + 15min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+    EXPECT_EQ(m_warnings.size(), 3u);
+}
+
+TEST_F(MainPresenterTest, NothingArmedNothingToCancelOrPostpone) {
+    start();
+    schedule().cancelThisOccurrence();
+    schedule().postpone();
+    EXPECT_FALSE(schedule().nextAction().has_value());
+    EXPECT_TRUE(m_view.notices.empty());
+    EXPECT_TRUE(m_warnings.empty());
 }
 
 }  // namespace

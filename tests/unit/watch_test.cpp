@@ -262,6 +262,9 @@ public:
         }
     }
     void jump(int seconds) { m_now = Plus(m_now, seconds); }
+    RepeatWatch& watch() { return m_watch; }
+    const RepeatTask& task() const { return m_task; }
+    base::DateTime now() const { return m_now; }
     std::vector<WatchAction> actions() const {
         std::vector<WatchAction> out;
         for (const auto& e : m_events) {
@@ -326,6 +329,30 @@ TEST(RepeatWatch, ClockSetBackOverAFiredOccurrenceDoesNotFireItAgain) {
     scenario.jump(-60);
     scenario.run(120);
     EXPECT_EQ(scenario.events(), std::vector<Event>{Fired("2024年1月5日22时")});
+}
+
+// What the user did to one occurrence touches that one only.
+TEST(RepeatWatch, ASkippedOrMovedOccurrenceLeavesTheOthersAtTheirTimes) {
+    RepeatScenario skipped(Daily(22), At(2024, 1, 5, 21, 0, 0));
+    const auto today = skipped.watch().upcoming(skipped.task(), skipped.now());
+    ASSERT_TRUE(today.has_value());
+    EXPECT_EQ(today->moment, At(2024, 1, 5, 22, 0, 0));
+    skipped.watch().skip(today->regular);
+    EXPECT_EQ(skipped.watch().upcoming(skipped.task(), skipped.now())->moment,
+              At(2024, 1, 6, 22, 0, 0));
+    skipped.run(2 * kDay, 10);
+    EXPECT_EQ(skipped.events(), (std::vector<Event>{Fired("2024年1月6日22时")}));
+
+    RepeatScenario moved(Daily(22), At(2024, 1, 5, 21, 0, 0));
+    moved.warnWith("30");
+    moved.watch().move(SecondsOf(At(2024, 1, 5, 22, 0, 0)), At(2024, 1, 5, 22, 5, 0));
+    moved.run(kDay + 3700, 10);
+    EXPECT_EQ(moved.events(),
+              (std::vector<Event>{
+                  {WatchAction::OpenWarning, "2024年1月5日22时4分30秒", "2024年1月5日22时5分"},
+                  Fired("2024年1月5日22时5分"),
+                  {WatchAction::OpenWarning, "2024年1月6日21时59分30秒", "2024年1月6日22时"},
+                  Fired("2024年1月6日22时")}));
 }
 
 TEST(RepeatWatch, WarnsBeforeEachOccurrence) {

@@ -68,9 +68,12 @@ public:
               },
               timers),
           presenter(*window, services, state,
-                    [this](const std::string& action, const std::string& lead) {
-                        warning.open(QString::fromStdString(action), QString::fromStdString(lead));
-                    }) {
+                    presenter::SchedulePresenter::Warning{
+                        [this](const std::string& action, const std::string& lead) {
+                            warning.open(QString::fromStdString(action),
+                                         QString::fromStdString(lead));
+                        },
+                        [this] { warning.close(); }}) {
         window->setListener(&presenter);
     }
 
