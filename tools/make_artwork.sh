@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 #
 # Draws Velmora's artwork from scratch:
-#   app/resources/velmora.png     program and tray icon: a clock face whose
+#   ui/resources/velmora.png      program and tray icon: a clock face whose
 #                                 ring and minute hand form a power symbol
 #                                 (128x128, RGBA, transparent background)
-#   app/resources/animation.gif   a small hourglass whose sand runs out and
+#   packaging/icons/velmora.svg   the same icon as SVG, and as PNG in the
+#   packaging/icons/velmora-N.png icon theme's other sizes N (16, 24, 32, 48,
+#                                 64, 256); below 32 px without the hour
+#                                 marks, which would only blur the face
+#   ui/resources/animation.gif    a small hourglass whose sand runs out and
 #                                 which then turns over (100x90, 58 frames of
 #                                 70 ms, loops forever)
 #
-# Both outputs are committed to the repository, so building Velmora does not
+# The outputs are committed to the repository, so building Velmora does not
 # need ImageMagick. Re-run this script after changing the drawing and commit
 # the new files:
 #
@@ -28,9 +32,11 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(dirname "$here")"
-res="$root/app/resources"
+res="$root/ui/resources"
 icon="$res/velmora.png"
 anim="$res/animation.gif"
+theme="$root/packaging/icons"
+THEME_SIZES=(16 24 32 48 64 256)
 
 for tool in convert identify python3; do
     command -v "$tool" >/dev/null || { echo "make_artwork: '$tool' not found" >&2; exit 1; }
@@ -88,23 +94,41 @@ hour = math.radians(-90 + 120)  # four o'clock
 hour_len = 19.0
 hx, hy = cx + hour_len * math.cos(hour), cy + hour_len * math.sin(hour)
 
-icon = [
+# The ring from one side of the gap round the bottom to the other, clockwise
+# on the screen, fine enough that its corners cannot be seen at 256 px.
+RING_STEPS = 180
+ring = [(cx + ring_r * math.cos(a0 + (2 * math.pi - 2 * math.radians(gap)) * i / RING_STEPS),
+         cy + ring_r * math.sin(a0 + (2 * math.pi - 2 * math.radians(gap)) * i / RING_STEPS))
+        for i in range(RING_STEPS + 1)]
+
+# Hour marks, except at twelve where the bar is: centres, radius 2.8.
+marks = [(cx + 51.5 * math.cos(a), cy + 51.5 * math.sin(a))
+         for a in (math.radians(-90 + 30 * h) for h in range(1, 12))]
+MARK_R = 2.8
+
+icon_face = [
     "push graphic-context",
     "viewbox 0 0 %d %d" % (128 * SS, 128 * SS),
     f"fill {ICON_BLUE} stroke none",
     f"circle {f(cx)},{f(cy)} {f(cx)},{f(cy - 61)}",
-    f"fill {ICON_DOTS}",
-] + [
-    # Hour marks, except at twelve where the bar is.
-    f"circle {f(cx + 51.5 * math.cos(a))},{f(cy + 51.5 * math.sin(a))} "
-    f"{f(cx + 51.5 * math.cos(a))},{f(cy + 51.5 * math.sin(a) - 2.8)}"
-    for a in (math.radians(-90 + 30 * h) for h in range(1, 12))
-] + [
+]
+icon_marks = [f"fill {ICON_DOTS}"] + [
+    f"circle {f(x)},{f(y)} {f(x)},{f(y - MARK_R)}" for x, y in marks
+]
+icon_hands = [
     "pop graphic-context",
     "push graphic-context",
-    f"fill none stroke {ICON_WHITE} stroke-width {f(12.5)} stroke-linecap round",
-    f"path 'M {pt(p0)} A {f(ring_r)},{f(ring_r)} 0 1,1 {pt(p1)}'",
+    # The ring as a polyline with its round ends as discs: ImageMagick 6
+    # strokes an open arc path as if it were closed, which would bridge the
+    # gap, and refuses a polyline this wide with round caps.
+    f"fill none stroke {ICON_WHITE} stroke-width {f(12.5)} stroke-linejoin round",
+    "polyline " + " ".join(pt(q) for q in ring),
+    "stroke-linecap round",
     f"line {f(cx)},{f(cy)} {f(cx)},{f(cy - 44)}",
+    f"fill {ICON_WHITE} stroke none",
+] + [
+    f"circle {pt(end)} {f(end[0])},{f(end[1] - 12.5 / 2)}" for end in (p0, p1)
+] + [
     "pop graphic-context",
     "push graphic-context",
     f"fill none stroke {ICON_AMBER} stroke-width {f(11)} stroke-linecap round",
@@ -116,7 +140,35 @@ icon = [
     "pop graphic-context",
 ]
 with open(f"{work}/icon.mvg", "w") as out:
-    out.write("\n".join(icon) + "\n")
+    out.write("\n".join(icon_face + icon_marks + icon_hands) + "\n")
+with open(f"{work}/icon-plain.mvg", "w") as out:
+    out.write("\n".join(icon_face + icon_hands) + "\n")
+
+
+def n(v):
+    """An SVG coordinate, in the icon's own 128 units."""
+    return f"{v:.2f}"
+
+
+svg = [
+    '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">',
+    f'  <circle cx="{n(cx)}" cy="{n(cy)}" r="61" fill="{ICON_BLUE}"/>',
+    f'  <g fill="{ICON_DOTS}">',
+] + [
+    f'    <circle cx="{n(x)}" cy="{n(y)}" r="{MARK_R}"/>' for x, y in marks
+] + [
+    "  </g>",
+    f'  <g fill="none" stroke="{ICON_WHITE}" stroke-width="12.5" stroke-linecap="round">',
+    f'    <path d="M {n(p0[0])},{n(p0[1])} A {n(ring_r)},{n(ring_r)} 0 1,1 {n(p1[0])},{n(p1[1])}"/>',
+    f'    <line x1="{n(cx)}" y1="{n(cy)}" x2="{n(cx)}" y2="{n(cy - 44)}"/>',
+    "  </g>",
+    f'  <line x1="{n(cx)}" y1="{n(cy)}" x2="{n(hx)}" y2="{n(hy)}" fill="none" '
+    f'stroke="{ICON_AMBER}" stroke-width="11" stroke-linecap="round"/>',
+    f'  <circle cx="{n(cx)}" cy="{n(cy)}" r="8" fill="{ICON_AMBER}"/>',
+    "</svg>",
+]
+with open(f"{work}/icon.svg", "w") as out:
+    out.write("\n".join(svg) + "\n")
 
 # ----------------------------------------------------------- the hourglass
 # 100x90 frames. The hourglass is described upright around its centre
@@ -331,6 +383,19 @@ png_opts=(-define 'png:exclude-chunks=date,time' -strip)
 convert -size $((128 * SS))x$((128 * SS)) xc:none -draw "$(<"$work/icon.mvg")" \
     -filter Box -resize 128x128 "${png_opts[@]}" "PNG32:$icon"
 
+# The icon theme's sizes: the same drawing scaled to SS times the size, then
+# down to it, as for the program's icon.
+mkdir -p "$theme"
+cp "$work/icon.svg" "$theme/velmora.svg"
+for size in "${THEME_SIZES[@]}"; do
+    shapes="$work/icon.mvg"
+    [[ $size -lt 32 ]] && shapes="$work/icon-plain.mvg"
+    scale=$(python3 -c "print($size / 128)")
+    convert -size $((size * SS))x$((size * SS)) xc:none \
+        -draw "push graphic-context scale $scale,$scale $(<"$shapes") pop graphic-context" \
+        -filter Box -resize "${size}x${size}" "${png_opts[@]}" "PNG32:$theme/velmora-$size.png"
+done
+
 # --------------------------------------------------------------------------
 # Animation. Each frame: draw on transparent, scale down, then make every
 # pixel either fully opaque or fully transparent and put it on the key colour.
@@ -370,4 +435,5 @@ if [[ "$corners" != "srgb(255,0,255)" ]]; then
 fi
 
 echo "wrote $icon ($(identify -format '%wx%h %[channels]' "$icon"))"
+echo "wrote $theme/velmora.svg and velmora-{$(IFS=,; echo "${THEME_SIZES[*]}")}.png"
 echo "wrote $anim ($count frames of 100x90, 70 ms each, looping)"
