@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "app/application_info.h"
+#include "app/command_line.h"
+#include "app/single_instance.h"
 #include "base/date_time.h"
 #include "persist/profile_file.h"
 #include "platform/linux/dbus_power.h"
@@ -33,6 +37,12 @@
 int main(int argc, char* argv[]) {
     using namespace velmora;
 
+    // --help, --version and a wrong option are answered before anything
+    // reaches the display.
+    if (const std::optional<int> answered = app::AnswerCommandLine(argc, argv)) {
+        return *answered;
+    }
+
     const auto location = platform::CurrentProgramLocation();
     if (location) {
         // The working folder is the program's own from here on; a failure
@@ -48,6 +58,16 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
+    // The window's class and desktop file name are the menu entry's.
+    QApplication::setApplicationName(QString::fromLatin1(app::kApplicationId));
+    QApplication::setApplicationVersion(QString::fromLatin1(app::kVersion));
+    QApplication::setDesktopFileName(QString::fromLatin1(app::kApplicationId));
+    // One copy at a time: a later one brings this one's window forward and
+    // ends before it touches the settings or the task.
+    app::SingleInstance instance(QString::fromLatin1(app::kApplicationId));
+    if (const std::optional<int> exitCode = app::ClaimProgramInstance(instance)) {
+        return *exitCode;
+    }
     // The program speaks Chinese whatever the system's language: Qt's own texts
     // (standard buttons, an edit box's context menu) from Qt's translations when
     // they are installed. The message boxes set their button texts themselves.
@@ -84,6 +104,11 @@ int main(int argc, char* argv[]) {
     // it cannot be loaded the start-up ends the program with the fatal box.
     ui::Skins skins(state.programFolder, ui::ProgramSkinLibrary(state.programFolder));
     std::unique_ptr<ui::MainWindow> window;
+    QObject::connect(&instance, &app::SingleInstance::activationRequested, [&window] {
+        if (window) {
+            app::BringForward(*window);
+        }
+    });
     try {
         const std::chrono::year_month_day today = base::LocalDay(clock.localNow());
         window = std::make_unique<ui::MainWindow>(

@@ -1,0 +1,197 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QLocale>
+
+#include "app/application_info.h"
+
+namespace velmora::app {
+
+namespace {
+
+// Qt's own options, which QApplication takes out of the arguments itself
+// (those QGuiApplication, QApplication and the X11 platform document). A
+// session manager restarts a program with -session, a user may pick a style:
+// they are no usage error. Hidden from --help.
+const struct {
+    const char* name;
+    bool takesValue;
+} kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"name", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"reverse", false},
+    {"widgetcount", false},
+    {"sync", false},
+};
+
+const char kHelpEnglish[] =
+    "Usage: velmora [OPTION]\n"
+    "Velmora, a desktop shutdown timer: at a moment you choose it shuts the\n"
+    "computer down, restarts it, logs you off, forces a power-off or turns the\n"
+    "display off.\n"
+    "\n"
+    "Without options it opens its window. While a copy of Velmora runs, starting\n"
+    "it again brings that copy's window forward and ends at once.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help and exit\n"
+    "  -v, --version  show the version and exit\n"
+    "\n"
+    "Exit status:\n"
+    "  0  ended normally, or brought the running copy forward\n"
+    "  1  a copy is running but did not answer\n"
+    "  2  a wrong option or argument\n";
+
+const char kHelpChinese[] =
+    "用法：velmora [选项]\n"
+    "Velmora，桌面定时关机程序：在你选定的时刻关机、重启、注销、强制关机\n"
+    "或关闭显示器。\n"
+    "\n"
+    "不带选项时打开程序窗口。已有一个 Velmora 在运行时，再次启动会把它的\n"
+    "窗口带到最前，然后立即结束。\n"
+    "\n"
+    "选项：\n"
+    "  -h, --help     显示本帮助并退出\n"
+    "  -v, --version  显示版本并退出\n"
+    "\n"
+    "退出状态：\n"
+    "  0  正常结束，或已把正在运行的程序带到最前\n"
+    "  1  已有程序在运行，但没有回应\n"
+    "  2  选项或参数有误\n";
+
+CommandLineAnswer UsageError(AnswerLanguage language, const QString& englishProblem,
+                             const QString& chineseProblem) {
+    CommandLineAnswer answer;
+    answer.startProgram = false;
+    answer.exitCode = 2;
+    const QString name = QString::fromLatin1(kCommandName);
+    if (language == AnswerLanguage::Chinese) {
+        answer.standardError =
+            QStringLiteral("%1：%2\n请用“%1 --help”查看用法。\n").arg(name, chineseProblem);
+    } else {
+        answer.standardError = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                                   .arg(name, englishProblem);
+    }
+    return answer;
+}
+
+// The argument as it was typed that QCommandLineParser reports as the unknown
+// option `name` ("bogus" for "--bogus" or "-bogus=1").
+QString TypedOption(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        QString bare = argument;
+        while (bare.startsWith(QLatin1Char('-'))) {
+            bare.remove(0, 1);
+        }
+        if (bare.section(QLatin1Char('='), 0, 0) == name) {
+            return argument.section(QLatin1Char('='), 0, 0);
+        }
+    }
+    return QStringLiteral("-") + name;
+}
+
+}  // namespace
+
+AnswerLanguage AnswerLanguageFor(const QStringList& uiLanguages) {
+    if (!uiLanguages.isEmpty() &&
+        QLocale(uiLanguages.constFirst()).language() == QLocale::Chinese) {
+        return AnswerLanguage::Chinese;
+    }
+    return AnswerLanguage::English;
+}
+
+QString HelpText(AnswerLanguage language) {
+    return QString::fromUtf8(language == AnswerLanguage::Chinese ? kHelpChinese : kHelpEnglish);
+}
+
+QString VersionText() {
+    return QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kCommandName),
+                                         QString::fromLatin1(kVersion));
+}
+
+CommandLineAnswer ReadCommandLine(const QStringList& arguments, AnswerLanguage language) {
+    // A program started with no arguments at all, not even its name
+    // (execve allows it), has nothing to read.
+    if (arguments.isEmpty()) {
+        return {};
+    }
+    QCommandLineParser parser;
+    // -session and the other options of Qt's are words behind a single dash.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    for (const auto& qtOption : kQtOptions) {
+        QCommandLineOption option(QString::fromLatin1(qtOption.name));
+        if (qtOption.takesValue) {
+            option.setValueName(QStringLiteral("value"));
+        }
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString typed = TypedOption(arguments, unknown.constFirst());
+            return UsageError(language, QStringLiteral("unknown option '%1'").arg(typed),
+                              QStringLiteral("未知的选项“%1”").arg(typed));
+        }
+        // The only other failure: one of Qt's options that takes a value came
+        // last, without it.
+        const QString last = arguments.constLast();
+        return UsageError(language, QStringLiteral("option '%1' needs a value").arg(last),
+                          QStringLiteral("选项“%1”缺少值").arg(last));
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        const QString extra = parser.positionalArguments().constFirst();
+        return UsageError(language, QStringLiteral("unexpected argument '%1'").arg(extra),
+                          QStringLiteral("多余的参数“%1”").arg(extra));
+    }
+    CommandLineAnswer answer;
+    if (parser.isSet(help)) {
+        answer.startProgram = false;
+        answer.standardOutput = HelpText(language);
+    } else if (parser.isSet(version)) {
+        answer.startProgram = false;
+        answer.standardOutput = VersionText();
+    }
+    return answer;
+}
+
+std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const CommandLineAnswer answer =
+        ReadCommandLine(arguments, AnswerLanguageFor(QLocale::system().uiLanguages()));
+    if (answer.startProgram) {
+        return std::nullopt;
+    }
+    std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);
+    std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
+    std::fflush(stdout);
+    return answer.exitCode;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,214 @@
+#include "app/single_instance.h"
+
+#include <cstdio>
+#include <utility>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLocale>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include "app/command_line.h"
+#include "ui/main_window.h"
+
+namespace velmora::app {
+
+namespace {
+
+const QString kApplicationInterface = QStringLiteral("org.freedesktop.Application");
+
+// The socket's whole conversation: a request line, an answer line.
+constexpr char kActivateRequest[] = "activate\n";
+constexpr char kActivatedAnswer[] = "ok\n";
+
+}  // namespace
+
+SingleInstance::SingleInstance(QString applicationId, std::chrono::milliseconds answerTimeout,
+                               QObject* parent)
+    : QObject(parent), m_applicationId(std::move(applicationId)), m_answerTimeout(answerTimeout) {
+}
+
+SingleInstance::~SingleInstance() {
+    if (m_bus) {
+        m_bus->interface()->unregisterService(m_applicationId);
+    }
+    if (m_objectRegistered && m_bus) {
+        m_bus->unregisterObject(objectPath());
+    }
+}
+
+QString SingleInstance::socketPath(const QString& runtimeFolder) const {
+    return runtimeFolder + QLatin1Char('/') + m_applicationId;
+}
+
+QString SingleInstance::objectPath() const {
+    QString path = QLatin1Char('/') + m_applicationId;
+    path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    return path;
+}
+
+SingleInstance::Claim SingleInstance::claim(const QDBusConnection& bus,
+                                            const QString& runtimeFolder) {
+    if (bus.isConnected()) {
+        return claimOnBus(bus);
+    }
+    return claimSocket(runtimeFolder);
+}
+
+SingleInstance::Claim SingleInstance::claimOnBus(const QDBusConnection& bus) {
+    QDBusConnection connection = bus;
+    // The object before the name: a later copy that finds the name calls it
+    // at once.
+    m_objectRegistered =
+        connection.registerObject(objectPath(), this, QDBusConnection::ExportScriptableSlots);
+    if (!m_objectRegistered) {
+        m_problem =
+            QStringLiteral("the object path %1 is taken on the session bus").arg(objectPath());
+        return Claim::Unguarded;
+    }
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> registered =
+        connection.interface()->registerService(m_applicationId,
+                                                QDBusConnectionInterface::DontQueueService,
+                                                QDBusConnectionInterface::DontAllowReplacement);
+    if (registered.isValid() && registered.value() == QDBusConnectionInterface::ServiceRegistered) {
+        m_bus = connection;
+        return Claim::First;
+    }
+    connection.unregisterObject(objectPath());
+    m_objectRegistered = false;
+    if (!registered.isValid()) {
+        m_problem = registered.error().message();
+        return Claim::Unguarded;
+    }
+
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        m_applicationId, objectPath(), kApplicationInterface, QStringLiteral("Activate"));
+    activate << QVariantMap();
+    const QDBusMessage answer =
+        connection.call(activate, QDBus::Block, static_cast<int>(m_answerTimeout.count()));
+    if (answer.type() == QDBusMessage::ReplyMessage) {
+        return Claim::Forwarded;
+    }
+    m_problem = answer.errorMessage();
+    return Claim::Unanswered;
+}
+
+SingleInstance::Claim SingleInstance::claimSocket(const QString& runtimeFolder) {
+    if (runtimeFolder.isEmpty()) {
+        m_problem = QStringLiteral("no session bus and no runtime folder");
+        return Claim::Unguarded;
+    }
+    const QString path = socketPath(runtimeFolder);
+    // Two copies starting at once take turns: the one holding the lock looks
+    // for an answer and, finding none, listens before it lets go. A lock left
+    // by a copy that ended is taken over (QLockFile knows its process is gone).
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(static_cast<int>(m_answerTimeout.count()))) {
+        if (lock.error() == QLockFile::LockFailedError) {
+            m_problem = QStringLiteral("another copy held %1.lock too long").arg(path);
+            return Claim::Unanswered;
+        }
+        m_problem = QStringLiteral("cannot write into %1").arg(runtimeFolder);
+        return Claim::Unguarded;
+    }
+
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(static_cast<int>(m_answerTimeout.count()))) {
+        const QDeadlineTimer deadline(m_answerTimeout);
+        probe.write(kActivateRequest);
+        while (!probe.canReadLine() && probe.state() == QLocalSocket::ConnectedState &&
+               probe.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        }
+        if (probe.canReadLine() && probe.readLine() == kActivatedAnswer) {
+            return Claim::Forwarded;
+        }
+        m_problem = QStringLiteral("no answer on %1").arg(path);
+        return Claim::Unanswered;
+    }
+
+    // Nobody listens: a socket file left by a copy that did not end cleanly
+    // goes.
+    QLocalServer::removeServer(path);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(path)) {
+        m_problem = m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return Claim::Unguarded;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::answerSocket);
+    return Claim::First;
+}
+
+void SingleInstance::answerSocket() {
+    while (QLocalSocket* client = m_server->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        connect(client, &QLocalSocket::readyRead, this, [this, client] {
+            if (!client->canReadLine()) {
+                return;
+            }
+            if (client->readLine() == kActivateRequest) {
+                emit activationRequested();
+                client->write(kActivatedAnswer);
+                client->flush();
+            }
+            client->disconnectFromServer();
+        });
+    }
+}
+
+void SingleInstance::Activate(const QVariantMap& /*platformData*/) {
+    emit activationRequested();
+}
+
+void BringForward(ui::MainWindow& window) {
+    if (!window.isShown() || window.isMinimised()) {
+        window.showRestored();
+        return;
+    }
+    window.raise();
+    window.activateWindow();
+}
+
+std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
+    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const SingleInstance::Claim claim =
+        instance.claim(QDBusConnection::sessionBus(), runtimeFolder);
+    const bool chinese =
+        AnswerLanguageFor(QLocale::system().uiLanguages()) == AnswerLanguage::Chinese;
+    QString note;
+    std::optional<int> exitCode;
+    switch (claim) {
+        case SingleInstance::Claim::First:
+            break;
+        case SingleInstance::Claim::Forwarded:
+            exitCode = 0;
+            break;
+        case SingleInstance::Claim::Unanswered:
+            note = chinese ? QStringLiteral("已有一个 Velmora 在运行，但它没有回应（%1）。")
+                           : QStringLiteral("a copy of Velmora runs but does not answer (%1).");
+            exitCode = 1;
+            break;
+        case SingleInstance::Claim::Unguarded:
+            note = chinese ? QStringLiteral("无法确认是否已有 Velmora 在运行（%1），照常启动。")
+                           : QStringLiteral(
+                                 "cannot tell whether another copy runs (%1); starting anyway.");
+            break;
+    }
+    if (!note.isEmpty()) {
+        const QString line = QStringLiteral("velmora%1%2\n")
+                                 .arg(chinese ? QStringLiteral("：") : QStringLiteral(": "),
+                                      note.arg(instance.problem()));
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+    }
+    return exitCode;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class QLocalServer;
+
+namespace velmora::ui {
+class MainWindow;
+}  // namespace velmora::ui
+
+namespace velmora::app {
+
+// One copy of the program at a time. The first copy to start claims the
+// application id: as a well-known name on the session bus where there is one
+// (answering org.freedesktop.Application.Activate on the id's object path,
+// /io/github/velmora/Velmora for io.github.velmora.Velmora), else as a local
+// socket named by the id in the runtime folder ($XDG_RUNTIME_DIR). A later
+// copy finds the first there, asks it to come forward, and ends.
+//
+// The first copy's object stays alive for the life of the process: the name
+// and the socket go with it.
+class SingleInstance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    enum class Claim {
+        // This copy holds the id: start.
+        First,
+        // Another copy holds it and has answered that it comes forward: end
+        // with 0, touching nothing.
+        Forwarded,
+        // Another copy holds it but did not answer within the time given (or
+        // answered with an error): end with 1.
+        Unanswered,
+        // Neither a session bus nor a usable runtime folder: there is no
+        // telling whether another copy runs, so start.
+        Unguarded,
+    };
+
+    // answerTimeout: how long a later copy waits for the first one's answer.
+    explicit SingleInstance(QString applicationId,
+                            std::chrono::milliseconds answerTimeout = std::chrono::seconds(10),
+                            QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Claims the id on `bus` when it is connected, else in `runtimeFolder`
+    // (empty: none). Once per object. Blocks for at most about twice the
+    // answer timeout.
+    Claim claim(const QDBusConnection& bus, const QString& runtimeFolder);
+
+    // The local socket's path in a runtime folder.
+    QString socketPath(const QString& runtimeFolder) const;
+
+    // The object path of the id on the bus: "/" and the id's dots as slashes.
+    QString objectPath() const;
+
+    // Why the claim was not First, for standard error; empty otherwise.
+    const QString& problem() const { return m_problem; }
+
+public slots:
+    // org.freedesktop.Application: what a later copy (or a desktop shell)
+    // calls. platformData is not used.
+    Q_SCRIPTABLE void Activate(const QVariantMap& platformData);
+
+signals:
+    // Another copy asked this one to come forward.
+    void activationRequested();
+
+private:
+    Claim claimOnBus(const QDBusConnection& bus);
+    Claim claimSocket(const QString& runtimeFolder);
+    void answerSocket();
+
+    QString m_applicationId;
+    std::chrono::milliseconds m_answerTimeout;
+    QString m_problem;
+    std::optional<QDBusConnection> m_bus;  // holding the name on it
+    bool m_objectRegistered = false;
+    QLocalServer* m_server = nullptr;
+};
+
+// The main window in front: brought back as its tray icon brings it back
+// (restored, centred) when hidden in the tray or minimised, else raised and
+// activated where it is.
+void BringForward(ui::MainWindow& window);
+
+// main()'s claim of the application id on the session bus, or in
+// $XDG_RUNTIME_DIR without one. Gives the exit code when this copy should end
+// (after telling why on standard error where it did not come forward), and
+// nothing when it should start; `instance` then holds the id.
+std::optional<int> ClaimProgramInstance(SingleInstance& instance);
+
+}  // namespace velmora::app
