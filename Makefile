@@ -1,12 +1,14 @@
-# make run    install what is missing, build, start Velmora
-# make test   install what is missing, build, run every test
-# make build  build only (BUILD_DIR, BUILD_TYPE and JOBS may be overridden)
+# make run      install what is missing, build, start Velmora
+# make test     install what is missing, build, run every test
+# make package  install what is missing, build, write the Debian package
+#               (BUILD_DIR/velmora_<version>_amd64.deb)
+# make build    build only (BUILD_DIR, BUILD_TYPE and JOBS may be overridden)
 
 BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build build-deps test-deps configure run test format clean
+.PHONY: all build build-deps test-deps configure run test package format clean
 
 all: build
 
@@ -31,6 +33,9 @@ test: test-deps
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

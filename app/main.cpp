@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 
 #include "app/application_info.h"
 #include "app/command_line.h"
+#include "app/install_layout.h"
 #include "app/single_instance.h"
 #include "base/date_time.h"
 #include "persist/profile_file.h"
@@ -101,8 +103,13 @@ int main(int argc, char* argv[]) {
         timers};
 
     // The real skinning library, from the program's folder or the system; when
-    // it cannot be loaded the start-up ends the program with the fatal box.
-    ui::Skins skins(state.programFolder, ui::ProgramSkinLibrary(state.programFolder));
+    // it cannot be loaded the start-up ends the program with the fatal box. An
+    // installed program loads the library installed with it instead and writes
+    // nothing into its own folder.
+    const auto installedSkins = app::InstalledSkinLibrary(state.programFolder);
+    ui::Skins skins(installedSkins ? std::string{} : state.programFolder,
+                    installedSkins ? app::InstalledSkinLibraryLoader(*installedSkins)
+                                   : ui::ProgramSkinLibrary(state.programFolder));
     std::unique_ptr<ui::MainWindow> window;
     QObject::connect(&instance, &app::SingleInstance::activationRequested, [&window] {
         if (window) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages Velmora needs that are not installed yet.
-#   scripts/install-deps.sh build   what building and running the program needs
+#   scripts/install-deps.sh build   what building, running and packaging the
+#                                   program needs
 #   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, a window
-#                                   manager with a tray, a CJK font, xdotool)
+#                                   manager with a tray, a CJK font, xdotool, the
+#                                   validators of the menu entry, the
+#                                   software-centre data and the package)
 # Uses sudo when not run as root. Does nothing when everything is there.
 set -euo pipefail
 
@@ -15,6 +18,8 @@ packages=(
   fonts-wqy-microhei
   fonts-arphic-uming  # a Song (Ming) face for the warning window's seconds
   qt6-translations-l10n  # Qt's own texts in Chinese (buttons, context menus)
+  help2man  # the man page, from velmora --help
+  dpkg-dev file  # make package: dpkg-shlibdeps, and CPack's look at each file
 )
 if [[ $profile == test ]]; then
   packages+=(
@@ -24,6 +29,7 @@ if [[ $profile == test ]]; then
     python3-dbusmock  # mock logind and session managers for the power tests
     x11-xserver-utils  # xset: the monitor's DPMS state in the end-to-end tests
     xfce4-session lxqt-session  # real session managers for the power requests' end-to-end tests
+    desktop-file-utils appstream lintian  # the menu entry, the software-centre data, the package
   )
 elif [[ $profile != build ]]; then
   echo "usage: $0 build|test" >&2
