@@ -137,6 +137,8 @@ int main(int argc, char* argv[]) {
                 warning.open(QString::fromStdString(action), QString::fromStdString(lead));
             },
             [&warning] { warning.close(); }});
+    warning.setChoices([&presenter] { presenter.schedule().cancelThisOccurrence(); },
+                       [&presenter] { presenter.schedule().postpone(); });
     window->setListener(&presenter);
     presenter.start();
 

@@ -92,6 +92,23 @@ void WarningPresenter::close() {
     std::exchange(m_view, nullptr)->closeWindow();
 }
 
+void WarningPresenter::setChoices(std::function<void()> cancel, std::function<void()> postpone) {
+    m_cancel = std::move(cancel);
+    m_postpone = std::move(postpone);
+}
+
+void WarningPresenter::cancelClicked() {
+    if (m_view != nullptr && m_cancel) {
+        m_cancel();
+    }
+}
+
+void WarningPresenter::postponeClicked() {
+    if (m_view != nullptr && m_postpone) {
+        m_postpone();
+    }
+}
+
 void WarningPresenter::closedBySystem() {
     // The count stops here and nothing else happens; the view has gone by itself.
     m_timer->stop();

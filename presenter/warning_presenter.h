@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,8 +51,14 @@ public:
     // was cancelled or put off). Nothing when none is open.
     void close();
 
+    // What the window's "取消本次" and "推迟5分钟" do: the schedule's decisions,
+    // which close the window themselves. Unset, the buttons do nothing.
+    void setChoices(std::function<void()> cancel, std::function<void()> postpone);
+
 private:
     void closeClicked() override;
+    void cancelClicked() override;
+    void postponeClicked() override;
     void closedBySystem() override;
 
     // The step that is due: what the timer runs.
@@ -59,6 +66,8 @@ private:
     void apply(const schedule::WarningStep& step);
 
     WarningViewFactory& m_views;
+    std::function<void()> m_cancel;
+    std::function<void()> m_postpone;
     std::unique_ptr<Timer> m_timer;
     WarningView* m_view = nullptr;                          // the open window's
     std::optional<schedule::WarningCountdown> m_countdown;  // the open window's

@@ -10,6 +10,9 @@ class WarningViewListener {
 public:
     // The close button ("X") was clicked.
     virtual void closeClicked() = 0;
+    // "取消本次" or "推迟5分钟" was clicked.
+    virtual void cancelClicked() = 0;
+    virtual void postponeClicked() = 0;
     // The window went without being asked to (Alt+F4, the window manager, the
     // window destroyed from outside). It reports nothing after this.
     virtual void closedBySystem() = 0;

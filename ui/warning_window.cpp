@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 
 #include "ui/push_button.h"
@@ -30,6 +31,10 @@ constexpr Placement kCloseButtonPlace{WarningWindow::kCloseButton, 216, 0, 16, 1
 constexpr Placement kFirstLinePlace{WarningWindow::kFirstLine, 24, 8, 192, 24};
 constexpr Placement kSecondsPlace{WarningWindow::kSecondsLabel, 72, 40, 48, 32};
 constexpr Placement kUnitPlace{WarningWindow::kUnitLabel, 128, 40, 24, 32};
+// In the free corners below the first line, clear of the seconds and their unit.
+constexpr Placement kCancelPlace{WarningWindow::kCancelButton, 6, 56, 62, 22};
+constexpr Placement kPostponePlace{WarningWindow::kPostponeButton, 158, 56, 74, 22};
+constexpr int kChoicePixelSize = 12;
 
 template <typename Control>
 Control* Place(Control* control, const Placement& place) {
@@ -131,6 +136,23 @@ WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* 
     m_secondsLabel = Place(new TransparentLabel(QString(), this), kSecondsPlace);
     m_secondsLabel->setFont(secondsFont());
     Place(new TransparentLabel(QStringLiteral("秒"), this), kUnitPlace);
+
+    // Reachable with Tab once the user is in the window, but never the default
+    // button: a Return meant for another window must not cancel or put off.
+    const auto choice = [this](const QString& text, const Placement& place) {
+        auto* button = Place(new QPushButton(text, this), place);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFocusPolicy(Qt::TabFocus);
+        QFont font = captionFont();
+        font.setPixelSize(kChoicePixelSize);
+        button->setFont(font);
+        return button;
+    };
+    connect(choice(QStringLiteral("取消本次"), kCancelPlace), &QPushButton::clicked, this,
+            &WarningWindow::reportCancelClicked);
+    connect(choice(QStringLiteral("推迟5分钟"), kPostponePlace), &QPushButton::clicked, this,
+            &WarningWindow::reportPostponeClicked);
 }
 
 WarningWindow::WarningWindow(const QString& actionText, const QString& leadText, const QIcon& icon)
@@ -208,6 +230,18 @@ void WarningWindow::reportCloseClicked() {
     }
 }
 
+void WarningWindow::reportCancelClicked() {
+    if (m_listener != nullptr) {
+        m_listener->cancelClicked();
+    }
+}
+
+void WarningWindow::reportPostponeClicked() {
+    if (m_listener != nullptr) {
+        m_listener->postponeClicked();
+    }
+}
+
 presenter::WarningViewListener* WarningWindow::takeListener() {
     return std::exchange(m_listener, nullptr);
 }
@@ -249,6 +283,10 @@ void WarningWindowOpener::open(const QString& actionText, const QString& leadTex
 
 void WarningWindowOpener::close() {
     m_presenter.close();
+}
+
+void WarningWindowOpener::setChoices(std::function<void()> cancel, std::function<void()> postpone) {
+    m_presenter.setChoices(std::move(cancel), std::move(postpone));
 }
 
 WarningWindow* WarningWindowOpener::window() const {

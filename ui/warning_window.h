@@ -46,6 +46,8 @@ public:
     static constexpr const char* kFirstLine = "透明标签";
     static constexpr const char* kSecondsLabel = "透明标签剩余时间";
     static constexpr const char* kUnitLabel = "透明标签1";
+    static constexpr const char* kCancelButton = "按钮取消本次";
+    static constexpr const char* kPostponeButton = "按钮推迟";
 
     // The outline: the window's rectangle with its corners rounded by an ellipse
     // of d x d pixels, d = min(width / 5, height / 5) in whole pixels (17 at
@@ -90,6 +92,8 @@ protected:
 
 private:
     void reportCloseClicked();
+    void reportCancelClicked();
+    void reportPostponeClicked();
     // The listener, once: nothing is reported after the window has closed.
     presenter::WarningViewListener* takeListener();
 
@@ -126,6 +130,8 @@ public:
     void open(const QString& actionText, const QString& leadText);
     // Closes the open window at once, if any: its task was cancelled or put off.
     void close();
+    // What the windows' "取消本次" and "推迟5分钟" buttons do.
+    void setChoices(std::function<void()> cancel, std::function<void()> postpone);
 
     // The open window, or nullptr once it has closed (even before Qt has
     // deleted it).

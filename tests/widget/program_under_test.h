@@ -74,6 +74,8 @@ public:
                                          QString::fromStdString(lead));
                         },
                         [this] { warning.close(); }}) {
+        warning.setChoices([this] { presenter.schedule().cancelThisOccurrence(); },
+                           [this] { presenter.schedule().postpone(); });
         window->setListener(&presenter);
     }
 

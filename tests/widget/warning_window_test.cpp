@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -80,6 +81,8 @@ QPushButton* CloseButton(const WarningWindow& window) {
 class RecordingListener final : public WarningViewListener {
 public:
     void closeClicked() override { reports << QStringLiteral("close clicked"); }
+    void cancelClicked() override { reports << QStringLiteral("cancel clicked"); }
+    void postponeClicked() override { reports << QStringLiteral("postpone clicked"); }
     void closedBySystem() override { reports << QStringLiteral("closed by system"); }
 
     QStringList reports;
@@ -119,6 +122,7 @@ private slots:
     void cleanup();
 
     void screenIsTheOneTheTestsAssume();
+    void choiceButtonsReportAndStayClearOfTheLabels();
     void frame();
     void controls_data();
     void controls();
@@ -346,8 +350,8 @@ void WarningWindowTest::outline() {
 void WarningWindowTest::greenBackground() {
     WarningWindow window(QStringLiteral("关机"), QStringLiteral("30"), QIcon());
     const QImage image = window.grab().toImage();
-    // Points no control covers.
-    for (const QPoint point : {QPoint(10, 60), QPoint(200, 75), QPoint(160, 50)}) {
+    // Points no control covers (the choice buttons take the lower corners).
+    for (const QPoint point : {QPoint(10, 45), QPoint(140, 80), QPoint(160, 50)}) {
         QCOMPARE(image.pixelColor(point), QColor(0, 255, 0));
     }
     // Something is drawn on it: the seconds and the "X".
@@ -411,6 +415,49 @@ void WarningWindowTest::showsWhatItIsTold() {
     DeleteClosedWindows();
     QVERIFY(window.isNull());
     QCOMPARE(listener.reports, QStringList());
+}
+
+// 取消本次 and 推迟5分钟: in the window's free corners, clear of every label and
+// of the close button, reachable with Tab but never the default button, so a
+// Return meant for another window cannot set them off; a click only reports.
+void WarningWindowTest::choiceButtonsReportAndStayClearOfTheLabels() {
+    RecordingListener listener;
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    window->place(1681, kRestTop);
+    window->setFirstLine("距离 关机 还有");
+    window->setSecondsText("30");
+    window->showWindow();
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* report;
+    } kButtons[] = {{WarningWindow::kCancelButton, "取消本次", "cancel clicked"},
+                    {WarningWindow::kPostponeButton, "推迟5分钟", "postpone clicked"}};
+    for (const auto& b : kButtons) {
+        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(b.name));
+        QVERIFY2(button != nullptr, b.name);
+        QCOMPARE(button->text(), QString::fromUtf8(b.text));
+        QVERIFY(window->rect().contains(button->geometry()));
+        QVERIFY(window->mask().contains(button->geometry()));
+        for (const char* other : {WarningWindow::kCloseButton, WarningWindow::kFirstLine,
+                                  WarningWindow::kSecondsLabel, WarningWindow::kUnitLabel}) {
+            const auto* widget = window->findChild<QWidget*>(QString::fromUtf8(other));
+            QVERIFY2(!button->geometry().intersects(widget->geometry()), other);
+        }
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        // The caption fits its button.
+        QVERIFY(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width());
+
+        listener.reports.clear();
+        QTest::keyClick(window.data(), Qt::Key_Return);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(listener.reports, QStringList{QString::fromUtf8(b.report)});
+    }
+    QVERIFY(window->isVisible());  // the view decides nothing
 }
 
 void WarningWindowTest::closeButtonReportsTheClickAndDecidesNothing() {
