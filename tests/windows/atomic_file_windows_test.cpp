@@ -198,18 +198,38 @@ TEST(WriteFileAtomicallyOnWindows, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) 
     int sawOld = 0;
     int sawNew = 0;
     for (int round = 0; round < 60; ++round) {
-        // The child saves new and old content in turn, the new first in even rounds, and says
-        // when it starts; it is killed at a random moment of its saves.
-        SiblingProgram saver(L"velmora_save_loop.exe",
-                             {path.wstring(), round % 2 == 0 ? L"new-first" : L"old-first"});
+        // Most rounds kill the saving child at a random moment of its saves. Two in ten hold it
+        // still first, before its first save or right after it, so that both outcomes are seen
+        // however slow the machine is and wherever the random kills fall.
+        enum class Kill { AtRandom, BeforeAnySave, AfterASave } kill = Kill::AtRandom;
+        std::vector<std::wstring> arguments{path.wstring(),
+                                            round % 2 == 0 ? L"new-first" : L"old-first"};
+        if (round % 10 == 0) {
+            kill = Kill::AfterASave;
+            arguments = {path.wstring(), L"new-first", L"hold-after"};
+        } else if (round % 10 == 5) {
+            kill = Kill::BeforeAnySave;
+            arguments.push_back(L"hold-before");
+            ASSERT_TRUE(WriteFileAtomically(path, oldContent));
+        }
+        SiblingProgram saver(L"velmora_save_loop.exe", arguments);
         ASSERT_TRUE(saver.started());
         ASSERT_EQ(saver.readByte(), 'r');
-        ::Sleep(static_cast<DWORD>(random() % 40));
+        if (kill == Kill::AfterASave) {
+            ASSERT_EQ(saver.readByte(), 's');
+        } else if (kill == Kill::AtRandom) {
+            ::Sleep(static_cast<DWORD>(random() % 40));
+        }
         ASSERT_TRUE(saver.kill());
 
         const std::string now = ReadBytes(path);
         ASSERT_TRUE(now == oldContent || now == newContent)
             << "round " << round << ": " << now.size() << " bytes";
+        if (kill == Kill::BeforeAnySave) {
+            EXPECT_EQ(now, oldContent) << "round " << round;
+        } else if (kill == Kill::AfterASave) {
+            EXPECT_EQ(now, newContent) << "round " << round;
+        }
         (now == oldContent ? sawOld : sawNew)++;
     }
     // The kills fell on both sides of a rename, and inside saves: a killed save leaves its

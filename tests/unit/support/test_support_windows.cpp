@@ -20,6 +20,31 @@ std::filesystem::path tempRoot() {
     return std::filesystem::path(std::wstring(buffer, length));
 }
 
+// Removes a folder and all it holds, read-only files too, whatever the length of the paths
+// (`folder` in the \\?\ form). Win32 itself: std::filesystem loses its way in paths beyond
+// MAX_PATH.
+void removeTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::wstring path = folder + L"\\" + name;
+            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                removeTree(path);
+            } else {
+                ::DeleteFileW(path.c_str());
+            }
+        } while (::FindNextFileW(search, &entry));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -40,13 +65,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
-    // Tests make files read-only; take the attribute away so all can go.
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(m_path, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    }
-    std::filesystem::remove_all(m_path, error);
+    removeTree(L"\\\\?\\" + m_path.wstring());
 }
 
 }  // namespace velmora::testing

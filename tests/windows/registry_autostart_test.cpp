@@ -1,0 +1,335 @@
+// Logon entries in the registry: the contract of tests/contract over keys of the tests' own,
+// what a value holds, older installations' machine-wide entries, and the system's own keys.
+#include "platform/windows/registry_autostart.h"
+
+#include <sddl.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/wide_text_windows.h"
+#include "tests/contract/autostart_contract.h"
+
+namespace velmora::platform {
+namespace {
+
+using base::Utf8FromWide;
+using base::WideFromUtf8;
+
+// Keys of one test under HKEY_CURRENT_USER\Software\Velmora tests, removed with all they hold
+// at the end: one for the user's Run key and two that stand for the machine's two views.
+class TestKeys {
+public:
+    TestKeys()
+        : m_base(L"Software\\Velmora tests\\" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(s_next++)) {}
+    ~TestKeys() {
+        for (const RegistryKeyPlace& place : m_locked) {
+            setAccess(place, L"D:P(A;;KA;;;WD)");
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, m_base.c_str());
+    }
+    TestKeys(const TestKeys&) = delete;
+    TestKeys& operator=(const TestKeys&) = delete;
+
+    RegistryKeyPlace user() const { return {HKEY_CURRENT_USER, m_base + L"\\User\\Run"}; }
+    RegistryKeyPlace machine64() const { return {HKEY_CURRENT_USER, m_base + L"\\Machine\\Run"}; }
+    RegistryKeyPlace machine32() const {
+        return {HKEY_CURRENT_USER, m_base + L"\\Machine\\WOW6432Node\\Run"};
+    }
+
+    static void set(const RegistryKeyPlace& place, const std::wstring& name,
+                    const std::wstring& data) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(place.root, place.path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                    nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        ::RegCloseKey(key);
+    }
+    // The value's text and type, when there is one.
+    static std::optional<std::pair<std::wstring, DWORD>> get(const RegistryKeyPlace& place,
+                                                             const std::wstring& name) {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(place.root, place.path.c_str(), 0, KEY_QUERY_VALUE | place.view,
+                            &key) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        DWORD type = 0;
+        wchar_t data[4096] = {};
+        DWORD size = sizeof data - sizeof(wchar_t);
+        const LONG result = ::RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                               reinterpret_cast<BYTE*>(data), &size);
+        ::RegCloseKey(key);
+        if (result != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        std::wstring text(data, size / sizeof(wchar_t));
+        while (!text.empty() && text.back() == L'\0') {
+            text.pop_back();
+        }
+        return std::make_pair(text, type);
+    }
+    static std::vector<std::wstring> names(const RegistryKeyPlace& place) {
+        std::vector<std::wstring> names;
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(place.root, place.path.c_str(), 0, KEY_QUERY_VALUE | place.view,
+                            &key) != ERROR_SUCCESS) {
+            return names;
+        }
+        for (DWORD i = 0;; ++i) {
+            wchar_t name[16384];
+            DWORD length = 16384;
+            if (::RegEnumValueW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS) {
+                break;
+            }
+            names.emplace_back(name, length);
+        }
+        ::RegCloseKey(key);
+        return names;
+    }
+    // Lets everyone read the key but nobody change it, as a machine key is for a user who
+    // is not an administrator. Creates the key first if needed.
+    void lock(const RegistryKeyPlace& place) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(place.root, place.path.c_str(), 0, nullptr, 0, KEY_READ,
+                                    nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ::RegCloseKey(key);
+        ASSERT_TRUE(setAccess(place, L"D:P(A;;KR;;;WD)"));
+        m_locked.push_back(place);
+    }
+
+private:
+    static bool setAccess(const RegistryKeyPlace& place, const wchar_t* sddl) {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1,
+                                                                    &descriptor, nullptr)) {
+            return false;
+        }
+        HKEY key = nullptr;
+        bool done =
+            ::RegOpenKeyExW(place.root, place.path.c_str(), 0, WRITE_DAC, &key) == ERROR_SUCCESS;
+        done = done &&
+               ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+        if (key != nullptr) {
+            ::RegCloseKey(key);
+        }
+        ::LocalFree(descriptor);
+        return done;
+    }
+
+    static inline int s_next = 0;
+    std::wstring m_base;
+    std::vector<RegistryKeyPlace> m_locked;
+};
+
+// The program a Run value starts, read as Windows splits a command line; nothing when the
+// line holds anything else than one program.
+std::optional<std::string> programOf(const std::wstring& commandLine) {
+    int count = 0;
+    wchar_t** arguments = ::CommandLineToArgvW(commandLine.c_str(), &count);
+    if (arguments == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> program;
+    if (count == 1) {
+        program = Utf8FromWide(arguments[0]);
+    }
+    ::LocalFree(arguments);
+    return program;
+}
+
+struct RegistryBackend {
+    TestKeys keys;
+    RegistryAutostart store{keys.user(), {keys.machine64(), keys.machine32()}};
+
+    static std::string path(std::string_view neutral) {
+        std::string path = "C:" + std::string(neutral) + ".exe";
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    }
+    static std::vector<std::string> awkwardPaths() {
+        return {
+            "C:\\velmora.exe",
+            "C:\\Program Files\\Velmora\\velmora.exe",
+            "C:\\Program Files (x86)\\Velmora\\velmora.exe",
+            "C:\\Users\\ann\\  two  blanks \\velmora.exe",
+            "C:\\Users\\ann\\a&b;c,d=e^f!g%PATH%h'i\\velmora.exe",
+            "C:\\Users\\ann\\#{}[]@$`~\\velmora.exe",
+            "C:\\trailing backslash\\\\velmora.exe",
+            "D:\\下载\\定时 关机\\velmora.exe",
+            "\\\\server\\share\\tools\\velmora.exe",
+            "C:\\" + std::string(200, 'x') + "\\" + std::string(100, 'y') + "\\velmora.exe",
+        };
+    }
+    void plant(const std::string& name, const std::string& programPath) {
+        TestKeys::set(keys.user(), WideFromUtf8(name + ".exe"),
+                      L"\"" + WideFromUtf8(programPath) + L"\"");
+    }
+    std::optional<std::string> startedProgram(const std::string& name) const {
+        const auto value = TestKeys::get(keys.user(), WideFromUtf8(name + ".exe"));
+        if (!value) {
+            return std::nullopt;
+        }
+        const auto program = programOf(value->first);
+        return program ? *program : "(not one program: " + Utf8FromWide(value->first) + ")";
+    }
+    std::size_t entryCount() const { return TestKeys::names(keys.user()).size(); }
+    void makeUnavailable() { keys.lock(keys.user()); }
+};
+
+using WindowsStores = ::testing::Types<FakeAutostartBackend, RegistryBackend>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Windows, AutostartContract, WindowsStores);
+
+TEST(RunValueFor, NamesTheValueByTheFileAndQuotesTheFullPath) {
+    const struct {
+        const char* path;
+        const wchar_t* name;
+        const wchar_t* data;
+    } kCases[] = {
+        {"C:\\Program Files\\Velmora\\velmora.exe", L"velmora.exe",
+         L"\"C:\\Program Files\\Velmora\\velmora.exe\""},
+        {"D:\\下载\\定时关机.exe", L"定时关机.exe", L"\"D:\\下载\\定时关机.exe\""},
+        {"C:\\velmora.exe", L"velmora.exe", L"\"C:\\velmora.exe\""},
+        {"c:/tools/velmora.exe", L"velmora.exe", L"\"c:/tools/velmora.exe\""},
+        {"\\\\server\\share\\velmora.exe", L"velmora.exe", L"\"\\\\server\\share\\velmora.exe\""},
+        {"C:\\100%\\velmora.exe", L"velmora.exe", L"\"C:\\100%\\velmora.exe\""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(RunValueFor(c.path), (RunValue{c.name, c.data}));
+    }
+}
+
+TEST(RunValueFor, RefusesPathsNoValueCanStart) {
+    const char* const kPaths[] = {
+        "",
+        "velmora.exe",                  // not a full path: the search path would decide
+        "C:velmora.exe",                // relative to drive C's own working folder
+        "\\Tools\\velmora.exe",         // relative to the working folder's drive
+        "C:\\Tools\\",                  // no file
+        "C:\\a\"b\\velmora.exe",        // a quotation mark would end the quoted path
+        "C:\\a\tb\\velmora.exe",        // control characters are in no file name
+        "C:\\\xC5\xE4\xD6\xC3\\v.exe",  // GBK, not UTF-8
+    };
+    for (const char* path : kPaths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(RunValueFor(path), std::nullopt);
+        TestKeys keys;
+        RegistryAutostart store(keys.user(), {});
+        EXPECT_FALSE(SetAutostart(store, path, true));
+        EXPECT_TRUE(TestKeys::names(keys.user()).empty());
+    }
+}
+
+TEST(RegistryAutostart, WritesAQuotedPathAsAStringInTheUsersKeyOnly) {
+    TestKeys keys;
+    RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+    ASSERT_TRUE(SetAutostart(store, "C:\\Program Files\\Velmora\\velmora.exe", true));
+    EXPECT_EQ(TestKeys::get(keys.user(), L"velmora.exe"),
+              std::make_pair(std::wstring(L"\"C:\\Program Files\\Velmora\\velmora.exe\""),
+                             static_cast<DWORD>(REG_SZ)));
+    EXPECT_TRUE(TestKeys::names(keys.machine64()).empty());
+    EXPECT_TRUE(TestKeys::names(keys.machine32()).empty());
+}
+
+TEST(RegistryAutostart, AnOlderInstallationsMachineEntryCountsAndGoesOnCancel) {
+    for (const bool view32 : {false, true}) {
+        SCOPED_TRACE(view32 ? "32-bit view" : "64-bit view");
+        TestKeys keys;
+        const RegistryKeyPlace machine = view32 ? keys.machine32() : keys.machine64();
+        // As the older program wrote it: the bare path.
+        TestKeys::set(machine, L"velmora.exe", L"C:\\Old Place\\velmora.exe");
+        RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+        EXPECT_TRUE(store.exists("D:\\New\\velmora.exe"));
+        EXPECT_TRUE(SetAutostart(store, "D:\\New\\velmora.exe", true));
+        EXPECT_TRUE(TestKeys::names(keys.user()).empty());  // no second start at logon
+
+        EXPECT_TRUE(SetAutostart(store, "D:\\New\\velmora.exe", false));
+        EXPECT_TRUE(TestKeys::names(machine).empty());
+        EXPECT_FALSE(store.exists("D:\\New\\velmora.exe"));
+    }
+}
+
+TEST(RegistryAutostart, CancellingRemovesTheEntryFromEveryKeyThatHasIt) {
+    TestKeys keys;
+    for (const RegistryKeyPlace& place : {keys.user(), keys.machine64(), keys.machine32()}) {
+        TestKeys::set(place, L"velmora.exe", L"\"C:\\x\\velmora.exe\"");
+        TestKeys::set(place, L"other.exe", L"\"C:\\x\\other.exe\"");
+    }
+    RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+    EXPECT_TRUE(store.remove("C:\\x\\velmora.exe"));
+    for (const RegistryKeyPlace& place : {keys.user(), keys.machine64(), keys.machine32()}) {
+        EXPECT_EQ(TestKeys::names(place), std::vector<std::wstring>{L"other.exe"});
+    }
+}
+
+TEST(RegistryAutostart, AMachineEntryWithoutTheRightToRemoveItIsReported) {
+    TestKeys keys;
+    TestKeys::set(keys.user(), L"velmora.exe", L"\"C:\\x\\velmora.exe\"");
+    TestKeys::set(keys.machine32(), L"velmora.exe", L"C:\\x\\velmora.exe");
+    keys.lock(keys.machine32());
+    RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+    EXPECT_FALSE(SetAutostart(store, "C:\\x\\velmora.exe", false));
+    // Ours went all the same; the one we may not touch stays, and so the entry exists.
+    EXPECT_TRUE(TestKeys::names(keys.user()).empty());
+    EXPECT_EQ(TestKeys::names(keys.machine32()), std::vector<std::wstring>{L"velmora.exe"});
+    EXPECT_TRUE(store.exists("C:\\x\\velmora.exe"));
+}
+
+TEST(RegistryAutostart, ValueNamesAreFoundWhateverTheirCase) {
+    TestKeys keys;
+    TestKeys::set(keys.user(), L"VELMORA.EXE", L"\"C:\\X\\VELMORA.EXE\"");
+    RegistryAutostart store(keys.user(), {});
+    EXPECT_TRUE(store.exists("C:\\x\\velmora.exe"));
+    EXPECT_TRUE(SetAutostart(store, "C:\\x\\velmora.exe", false));
+    EXPECT_TRUE(TestKeys::names(keys.user()).empty());
+}
+
+// Whether this runs under Wine: its ntdll says its version.
+bool underWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+TEST(RegistryAutostart, UsesTheSystemsRunKeys) {
+    if (!underWine()) {
+        GTEST_SKIP() << "changes the machine's own Run keys: only in a test prefix of Wine";
+    }
+    const RegistryKeyPlace user{HKEY_CURRENT_USER, std::wstring(kRunKeyPath)};
+    const RegistryKeyPlace machine32{HKEY_LOCAL_MACHINE, std::wstring(kRunKeyPath),
+                                     KEY_WOW64_32KEY};
+    const std::wstring name = L"velmora-test-" + std::to_wstring(::GetCurrentProcessId()) + L".exe";
+    const std::string path = "C:\\Program Files\\Velmora\\" + Utf8FromWide(name);
+
+    RegistryAutostart store;
+    ASSERT_TRUE(SetAutostart(store, path, true));
+    EXPECT_EQ(TestKeys::get(user, name),
+              std::make_pair(L"\"" + WideFromUtf8(path) + L"\"", static_cast<DWORD>(REG_SZ)));
+    EXPECT_TRUE(SetAutostart(store, path, false));
+    EXPECT_EQ(TestKeys::get(user, name), std::nullopt);
+
+    // An older 32-bit installation's entry under HKEY_LOCAL_MACHINE.
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kRunKeyPath.data(), 0, nullptr, 0,
+                                KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::wstring old = L"C:\\Old\\" + name;
+    ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(old.c_str()),
+                     static_cast<DWORD>((old.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(key);
+    EXPECT_TRUE(store.exists(path));
+    EXPECT_TRUE(SetAutostart(store, path, false));
+    EXPECT_EQ(TestKeys::get(machine32, name), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmora::platform
