@@ -3,12 +3,17 @@
 # make package  install what is missing, build, write the Debian package
 #               (BUILD_DIR/velmora_<version>_amd64.deb)
 # make build    build only (BUILD_DIR, BUILD_TYPE and JOBS may be overridden)
+# make build-windows  build the Windows tree with MinGW-w64 (WINDOWS_BUILD_DIR)
+# make test-windows   build the Windows tree and run its tests under Wine (make test
+#                     does too)
 
 BUILD_DIR  ?= build
+WINDOWS_BUILD_DIR ?= build-windows
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build build-deps test-deps configure run test package format clean
+.PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
+	package format clean build-windows test-windows windows-tests
 
 all: build
 
@@ -18,9 +23,19 @@ build-deps:
 test-deps:
 	@scripts/install-deps.sh test
 
+windows-deps:
+	@scripts/install-deps.sh windows
+
 configure:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DVELMORA_WERROR=ON -DVELMORA_BUILD_TESTS=$(if $(WITH_TESTS),ON,OFF)
+
+# The Windows tree's round-trip test runs the Linux build's settings tool beside its own.
+configure-windows:
+	cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DVELMORA_WERROR=ON -DVELMORA_BUILD_TESTS=$(if $(WITH_TESTS),ON,OFF) \
+	  -DVELMORA_LINUX_SETTINGS_TOOL=$(if $(WITH_TESTS),$(abspath $(BUILD_DIR))/tests/roundtrip/velmora_settings_tool)
 
 build: build-deps
 	$(MAKE) --no-print-directory configure
@@ -33,6 +48,22 @@ test: test-deps
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory windows-tests
+
+build-windows: windows-deps
+	$(MAKE) --no-print-directory configure-windows
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+test-windows: test-deps
+	$(MAKE) --no-print-directory configure WITH_TESTS=1
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora_settings_tool
+	$(MAKE) --no-print-directory windows-tests
+
+# The Windows tree with its tests, run under Wine in a prefix of their own.
+windows-tests:
+	$(MAKE) --no-print-directory configure-windows WITH_TESTS=1
+	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
 package: build
 	cmake --build $(BUILD_DIR) --target package
@@ -41,4 +72,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)

@@ -5,11 +5,17 @@
 #   scripts/install-deps.sh test    that, plus what the tests need (Xvfb, a window
 #                                   manager with a tray, a CJK font, xdotool, the
 #                                   validators of the menu entry, the
-#                                   software-centre data and the package)
+#                                   software-centre data and the package, and for
+#                                   the Windows build MinGW-w64, GoogleTest's
+#                                   sources and Wine)
+#   scripts/install-deps.sh windows what building the Windows tree needs (MinGW-w64)
 # Uses sudo when not run as root. Does nothing when everything is there.
 set -euo pipefail
 
 profile=${1:-build}
+
+# The Windows build: MinGW-w64 with POSIX threads (its libstdc++ has std::thread).
+windows=(g++-mingw-w64-x86-64-posix)
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -30,9 +36,13 @@ if [[ $profile == test ]]; then
     x11-xserver-utils  # xset: the monitor's DPMS state in the end-to-end tests
     xfce4-session lxqt-session  # real session managers for the power requests' end-to-end tests
     desktop-file-utils appstream lintian  # the menu entry, the software-centre data, the package
+    "${windows[@]}" googletest  # the Windows build's tests: GoogleTest built from its sources
+    wine wine64  # ... run under Wine
   )
+elif [[ $profile == windows ]]; then
+  packages=(cmake ninja-build "${windows[@]}")
 elif [[ $profile != build ]]; then
-  echo "usage: $0 build|test" >&2
+  echo "usage: $0 build|test|windows" >&2
   exit 2
 fi
 
