@@ -3,9 +3,11 @@
 #include <chrono>
 #include <utility>
 
+#include "base/texts.h"
 #include "calendar/calendar_labels.h"
 #include "presenter/input_rules.h"
 #include "schedule/clock_tick.h"
+#include "schedule/target_moment.h"
 
 namespace velmora::presenter {
 
@@ -69,15 +71,18 @@ void MainPresenter::clockTick() {
     const schedule::ClockTick tick = schedule::ReadClockTick(m_services.clock);
     m_state.lastClockReading = tick.lastClockReading;
     m_view.showClock(tick.timeText, tick.uptimeText);
+    refreshTrayTip();
     m_clock->start(schedule::DelayToNextSecond(m_services.clock.localNow(), schedule::kTickSlack));
 }
 
 void MainPresenter::startClicked() {
     m_schedule.startClicked();
+    refreshTrayTip();
 }
 
 void MainPresenter::cancelClicked() {
     m_schedule.cancelClicked();
+    refreshTrayTip();
 }
 
 void MainPresenter::saveClicked() {
@@ -133,7 +138,8 @@ void MainPresenter::windowStateChanged() {
         m_hidePending = true;
         m_services.timers.later([this] { hideIfMinimised(); });
     }
-    m_view.putTrayIcon(trayTip());
+    m_view.putTrayIcon(currentTrayTip());
+    m_trayTipShown = currentTrayTip();
 }
 
 void MainPresenter::hideIfMinimised() {
@@ -160,6 +166,72 @@ void MainPresenter::trayClicked(TrayClick click, bool singleClickToggles) {
         m_view.showRestored();
     }
     updateAnimation();
+}
+
+std::string MainPresenter::taskLine() const {
+    const auto next = m_schedule.nextAction();
+    if (!next) {
+        return {};
+    }
+    return (next->actionText.empty() ? std::string("执行") : next->actionText) + " 于 " +
+           SchedulePresenter::momentText(next->moment);
+}
+
+std::string MainPresenter::currentTrayTip() const {
+    const auto next = m_schedule.nextAction();
+    if (!next) {
+        return trayTip();
+    }
+    const std::int64_t left =
+        schedule::SecondsOf(next->moment) -
+        schedule::SecondsOf(base::CurrentDateTime(m_services.clock.localNow()));
+    std::string leftText;
+    if (left < 60) {
+        leftText = "不到1分钟";
+    } else if (left < 3600) {
+        leftText = base::IntToText(left / 60) + "分";
+    } else {
+        leftText = base::IntToText(left / 3600) + "小时" + base::IntToText(left % 3600 / 60) + "分";
+    }
+    return taskLine() + "，还有 " + leftText;
+}
+
+void MainPresenter::refreshTrayTip() {
+    // Sent only when it reads differently, at most once a minute while a task
+    // counts down: the tray redraws nothing otherwise.
+    if (m_closed) {
+        return;
+    }
+    const std::string tip = currentTrayTip();
+    if (tip != m_trayTipShown) {
+        m_trayTipShown = tip;
+        m_view.setTrayTip(tip);
+    }
+}
+
+void MainPresenter::trayMenuAboutToShow() {
+    m_view.setTrayMenu(TrayMenu{taskLine()});
+}
+
+void MainPresenter::trayMenuChosen(TrayChoice choice) {
+    switch (choice) {
+        case TrayChoice::ShowWindow:
+            if (!m_closed) {
+                m_view.showRestored();
+                updateAnimation();
+            }
+            break;
+        case TrayChoice::CancelThis:
+            m_schedule.cancelThisOccurrence();
+            break;
+        case TrayChoice::Postpone:
+            m_schedule.postpone();
+            break;
+        case TrayChoice::Exit:
+            exitClicked();
+            return;
+    }
+    refreshTrayTip();
 }
 
 void MainPresenter::updateAnimation() {

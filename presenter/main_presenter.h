@@ -50,6 +50,14 @@ public:
     void closeRequested() override;
     void windowStateChanged() override;
     void trayClicked(TrayClick click, bool singleClickToggles) override;
+    void trayMenuAboutToShow() override;
+    void trayMenuChosen(TrayChoice choice) override;
+
+    // "关机 于 12月12日 22:30:00" for the next action; empty when none.
+    std::string taskLine() const;
+    // The tray icon's tooltip: the next action and the time left to it
+    // ("关机 于 12月12日 22:30:00，还有 1小时5分"), or trayTip() when none.
+    std::string currentTrayTip() const;
 
     SettingsPresenter& settings() { return m_settings; }
     PowerPresenter& power() { return m_power; }
@@ -60,6 +68,7 @@ private:
     void showCalendar();
     void hideIfMinimised();
     void updateAnimation();
+    void refreshTrayTip();
 
     MainView& m_view;
     const Services& m_services;
@@ -71,6 +80,7 @@ private:
     bool m_started = false;
     bool m_hidePending = false;
     bool m_closed = false;
+    std::string m_trayTipShown;
 };
 
 }  // namespace velmora::presenter

@@ -42,6 +42,15 @@ enum class FocusTarget { BootHours, ActionBox };
 // How the user clicked the tray icon.
 enum class TrayClick { Single, Double };
 
+// The entries of the tray icon's menu, in this order: 显示主窗口; the next
+// action as a line that cannot be chosen ("关机 于 12月12日 22:30:00") and
+// 取消本次 and 推迟5分钟, only while a task is armed; 退出.
+enum class TrayChoice { ShowWindow, CancelThis, Postpone, Exit };
+struct TrayMenu {
+    std::string taskLine;  // empty: nothing armed, and no task entries
+    bool operator==(const TrayMenu&) const = default;
+};
+
 // The main window as the presenters see it: a passive view. It shows what it is
 // told and reports what the user does to MainViewListener; it decides nothing.
 // The Qt widgets implement it in ui/, the Win32 windows on Windows, a recorder
@@ -76,6 +85,8 @@ public:
     virtual void showRestored() = 0;         // back from the tray, centred, in front
     virtual bool trayAvailable() const = 0;  // a tray shows icons now
     virtual void putTrayIcon(const std::string& toolTip) = 0;  // adds it, or refreshes the one
+    virtual void setTrayTip(const std::string& toolTip) = 0;   // the icon's tooltip only
+    virtual void setTrayMenu(const TrayMenu& menu) = 0;
     virtual void removeTrayIcon() = 0;
     virtual void setAnimationRunning(bool running) = 0;
 
@@ -103,6 +114,8 @@ public:
     virtual void closeRequested() = 0;      // the close button, Alt+F4, Esc
     virtual void windowStateChanged() = 0;  // moved, minimised, restored
     virtual void trayClicked(TrayClick click, bool singleClickToggles) = 0;
+    virtual void trayMenuAboutToShow() = 0;  // a right click on the icon
+    virtual void trayMenuChosen(TrayChoice choice) = 0;
 };
 
 }  // namespace velmora::presenter

@@ -51,6 +51,10 @@ std::string SchedulePresenter::notKeptText(schedule::RepeatKind kind, bool saved
            "：本次运行中照常执行，电脑重启后不会恢复";
 }
 
+std::string SchedulePresenter::momentText(base::DateTime moment) {
+    return MomentText(moment);
+}
+
 std::string SchedulePresenter::cancelledText() {
     return "已取消本次任务";
 }

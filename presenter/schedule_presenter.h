@@ -101,6 +101,8 @@ public:
     // A recorded repeating task whose time could not be read at start-up.
     static std::string brokenRecordText(schedule::RepeatKind kind);
     static std::string cancelledText();  // "已取消本次任务"
+    // "12月13日 22:30:00": a moment as the tray and the notices show it.
+    static std::string momentText(base::DateTime moment);
     // "已跳过本次，下次将于 12月13日 22:30:00 执行"
     static std::string skippedText(base::DateTime next);
 

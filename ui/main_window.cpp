@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -347,6 +348,48 @@ void MainWindow::makeTrayIcon() {
     m_trayIsStatusNotifier = m_shell.statusNotifierTray();
     m_tray = new QSystemTrayIcon(QIcon(programIcon()), this);
     connect(m_tray, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
+    if (m_trayMenu == nullptr) {
+        m_trayMenu = new QMenu(this);
+        m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
+        // Filled just before it shows, from what is armed at that moment.
+        connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
+            if (m_listener != nullptr) {
+                m_listener->trayMenuAboutToShow();
+            }
+        });
+        setTrayMenu(presenter::TrayMenu{});
+    }
+    m_tray->setContextMenu(m_trayMenu);
+}
+
+void MainWindow::setTrayTip(const std::string& toolTip) {
+    if (m_tray != nullptr && m_tray->toolTip() != Text(toolTip)) {
+        m_tray->setToolTip(Text(toolTip));
+    }
+}
+
+void MainWindow::setTrayMenu(const presenter::TrayMenu& menu) {
+    if (m_trayMenu == nullptr) {
+        return;
+    }
+    m_trayMenu->clear();
+    const auto entry = [this](const QString& text, presenter::TrayChoice choice) {
+        QAction* action = m_trayMenu->addAction(text);
+        connect(action, &QAction::triggered, this, [this, choice] {
+            if (m_listener != nullptr) {
+                m_listener->trayMenuChosen(choice);
+            }
+        });
+    };
+    entry(QStringLiteral("显示主窗口"), presenter::TrayChoice::ShowWindow);
+    if (!menu.taskLine.empty()) {
+        m_trayMenu->addSeparator();
+        m_trayMenu->addAction(Text(menu.taskLine))->setEnabled(false);
+        entry(QStringLiteral("取消本次"), presenter::TrayChoice::CancelThis);
+        entry(QStringLiteral("推迟5分钟"), presenter::TrayChoice::Postpone);
+    }
+    m_trayMenu->addSeparator();
+    entry(QStringLiteral("退出"), presenter::TrayChoice::Exit);
 }
 
 void MainWindow::removeTrayIcon() {

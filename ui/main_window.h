@@ -11,6 +11,7 @@
 #include "ui/desktop_shell.h"
 
 class QLabel;
+class QMenu;
 
 namespace velmora::ui {
 
@@ -63,6 +64,7 @@ public:
         return findChild<T*>(name);
     }
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QMenu* trayMenu() const { return m_trayMenu; }
     void centreOnScreen();
 
     // presenter::MainView
@@ -81,6 +83,8 @@ public:
     void showRestored() override;
     bool trayAvailable() const override;
     void putTrayIcon(const std::string& toolTip) override;
+    void setTrayTip(const std::string& toolTip) override;
+    void setTrayMenu(const presenter::TrayMenu& menu) override;
     void removeTrayIcon() override;
     void setAnimationRunning(bool running) override;
     void startSkinning() override;
@@ -120,6 +124,7 @@ private:
     QLabel* m_uptimeLabel;
 
     QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;  // the tray icon's; outlives icon objects made anew
     bool m_trayIsStatusNotifier = false;
     bool m_animationStarted = false;
     bool m_centreWhenFramed = false;

@@ -39,6 +39,7 @@ public:
     bool centred = false;
     bool tray = true;                     // a tray shows icons
     std::optional<std::string> trayIcon;  // its tooltip while it is in place
+    TrayMenu trayMenu;
     bool animationRunning = false;
     int skinningStarts = 0;
     std::deque<bool> answers;  // the next boxes' answers; OK when none left
@@ -96,6 +97,12 @@ public:
         calls.push_back("tray");
     }
     void removeTrayIcon() override { trayIcon.reset(); }
+    void setTrayTip(const std::string& toolTip) override {
+        if (trayIcon) {
+            trayIcon = toolTip;
+        }
+    }
+    void setTrayMenu(const TrayMenu& menu) override { trayMenu = menu; }
     void setAnimationRunning(bool running) override { animationRunning = running; }
     void startSkinning() override {
         ++skinningStarts;

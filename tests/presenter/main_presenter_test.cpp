@@ -994,6 +994,39 @@ TEST_F(MainPresenterTest, ALeadLongerThanThePostponementWarnsAtOnce) {
     EXPECT_EQ(m_warnings.size(), 3u);
 }
 
+TEST_F(MainPresenterTest, TheTrayMenuAndTipShowTheNextAction) {
+    start();
+    m_presenter->trayMenuAboutToShow();
+    EXPECT_EQ(m_view.trayMenu, TrayMenu{});  // nothing armed: no task entries
+    EXPECT_EQ(m_view.trayIcon, std::optional<std::string>("Tarnvel"));
+
+    countdown("3900");  // 11:05:00
+    m_view.form.action = 1;
+    m_presenter->startClicked();
+    m_presenter->trayMenuAboutToShow();
+    EXPECT_EQ(m_view.trayMenu.taskLine, "重启 于 5月1日 11:05:00");
+    EXPECT_EQ(m_view.trayIcon,
+              std::optional<std::string>("重启 于 5月1日 11:05:00，还有 1小时5分"));
+    runUntil(OnMay(1, 10h + 30min));
+    EXPECT_EQ(m_view.trayIcon, std::optional<std::string>("重启 于 5月1日 11:05:00，还有 35分"));
+
+    m_presenter->trayMenuChosen(TrayChoice::Postpone);
+    EXPECT_EQ(m_view.trayIcon, std::optional<std::string>("重启 于 5月1日 11:10:00，还有 40分"));
+    m_presenter->trayMenuChosen(TrayChoice::CancelThis);
+    EXPECT_EQ(m_view.notices, std::vector<std::string>{"已取消本次任务"});
+    EXPECT_EQ(m_view.trayIcon, std::optional<std::string>("Tarnvel"));
+    m_presenter->trayMenuAboutToShow();
+    EXPECT_EQ(m_view.trayMenu, TrayMenu{});
+
+    m_view.shown = false;  // hidden in the tray
+    m_presenter->trayMenuChosen(TrayChoice::ShowWindow);
+    EXPECT_TRUE(m_view.shown);
+    m_presenter->trayMenuChosen(TrayChoice::Exit);
+    EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+    runUntil(OnMay(1, 11h + 15min));
+    EXPECT_TRUE(m_power.requests().empty());
+}
+
 TEST_F(MainPresenterTest, NothingArmedNothingToCancelOrPostpone) {
     start();
     schedule().cancelThisOccurrence();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
@@ -151,6 +153,7 @@ private slots:
     void trayActivation_data();
     void trayActivation();
     void trayKindRecheckedWhenMinimised();
+    void trayMenuFollowsWhatIsArmed();
     void animationPlaysOnlyWhileShown_data();
     void animationPlaysOnlyWhileShown();
     void animationKeysOutTopLeftColour();
@@ -1229,6 +1232,43 @@ void MainWindowTest::closingEndsProgram() {
     // A move of the closed window must not bring the tray icon back.
     m_program->presenter.windowStateChanged();
     QVERIFY(trayIcons().isEmpty());
+}
+
+// The tray icon's menu is filled as it opens, from what is armed then, and its
+// entries reach the presenter.
+void MainWindowTest::trayMenuFollowsWhatIsArmed() {
+    start();
+    QMenu* menu = m_window->trayMenu();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(trayIcons().first()->contextMenu(), menu);
+    const auto entries = [menu] {
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                texts << (action->isEnabled() ? QString() : QStringLiteral("(off) ")) +
+                             action->text();
+            }
+        }
+        return texts;
+    };
+    emit menu->aboutToShow();
+    QCOMPARE(entries(), (QStringList{"显示主窗口", "退出"}));
+
+    find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
+    find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
+    QVERIFY(m_program->presenter.schedule().onceRunning());
+    QCOMPARE(trayIcons().first()->toolTip(), QStringLiteral("关机 于 5月1日 08:15:09，还有 10分"));
+    emit menu->aboutToShow();
+    QCOMPARE(entries(), (QStringList{"显示主窗口", "(off) 关机 于 5月1日 08:15:09", "取消本次",
+                                     "推迟5分钟", "退出"}));
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QStringLiteral("取消本次")) {
+            action->trigger();
+        }
+    }
+    QVERIFY(!m_program->presenter.schedule().onceRunning());
+    QCOMPARE(trayIcons().first()->toolTip(), QStringLiteral("Tarnvel"));
 }
 
 VELMORA_HERMETIC_WIDGET_TEST_MAIN(MainWindowTest)
