@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/utf8.h"
 
@@ -24,7 +25,8 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    // iconv_open fails with (iconv_t)-1: compared as a number, not cast to a pointer.
+    bool valid() const { return reinterpret_cast<std::intptr_t>(m_cd) != -1; }
 
     // Converts from `in` on, as far as the converter can go. Returns false when it stopped
     // at a sequence it cannot convert (then `in` points at it), true when all was used.

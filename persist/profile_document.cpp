@@ -1,5 +1,6 @@
 #include "persist/profile_document.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -287,11 +288,10 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
         return true;
     }
 
-    for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
-        if (!it->lines.empty()) {
-            ensureLineEnd(it->lines.back());
-            break;
-        }
+    const auto lastWithLines = std::find_if(m_sections.rbegin(), m_sections.rend(),
+                                            [](const Section& s) { return !s.lines.empty(); });
+    if (lastWithLines != m_sections.rend()) {
+        ensureLineEnd(lastWithLines->lines.back());
     }
     m_firstSection.emplace(foldCase(sectionName), m_sections.size());
     Section added{{}, true};

@@ -72,8 +72,7 @@ Reply Ask(const QDBusConnection& bus, const QDBusMessage& message, std::chrono::
     if (!bus.isConnected()) {
         return {Answer::Unavailable, {}};
     }
-    QDBusConnection caller = bus;
-    const QDBusMessage reply = caller.call(message, QDBus::Block, static_cast<int>(wait.count()));
+    const QDBusMessage reply = bus.call(message, QDBus::Block, static_cast<int>(wait.count()));
     if (reply.type() == QDBusMessage::ReplyMessage) {
         return {Answer::Taken, reply.arguments()};
     }
