@@ -158,7 +158,7 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments, AnswerLanguage l
         }
         // The only other failure: one of Qt's options that takes a value came
         // last, without it.
-        const QString last = arguments.constLast();
+        const QString& last = arguments.constLast();
         return UsageError(language, QStringLiteral("option '%1' needs a value").arg(last),
                           QStringLiteral("选项“%1”缺少值").arg(last));
     }

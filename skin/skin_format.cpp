@@ -1,5 +1,6 @@
 #include "skin/skin_format.h"
 
+#include <cmath>
 #include <functional>
 
 #include <QRegularExpression>
@@ -185,7 +186,7 @@ std::optional<Skin> Fail(QString* error, qsizetype line, const QString& why) {
 // A colour of `from` moved `share` (0 to 1) of the way to `to`.
 QColor Mix(const QColor& from, const QColor& to, double share) {
     const auto channel = [share](int a, int b) {
-        return static_cast<int>(a + (b - a) * share + 0.5);
+        return static_cast<int>(std::lround(a + (b - a) * share));
     };
     return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
                   channel(from.blue(), to.blue()));
