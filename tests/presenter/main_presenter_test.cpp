@@ -60,6 +60,9 @@ protected:
     // A start of the program: a fresh window and state, the same file, clock and
     // logon entries.
     MainPresenter& start() {
+        // The event loop turns before the program ends: work the old presenters queued with
+        // later() runs while they still exist (they capture themselves), not after.
+        m_timers.settle();
         m_presenter.reset();
         m_state = std::make_unique<ProgramState>();
         m_view = FakeMainView{};
