@@ -6,14 +6,17 @@
 # make build-windows  build the Windows tree with MinGW-w64 (WINDOWS_BUILD_DIR)
 # make test-windows   build the Windows tree and run its tests under Wine (make test
 #                     does too)
+# make test-plain-sanitized  the plain layers' suites under AddressSanitizer and
+#                    UndefinedBehaviorSanitizer, built as on a machine without Qt
 
 BUILD_DIR  ?= build
 WINDOWS_BUILD_DIR ?= build-windows
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
+SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 
 .PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
-	package format clean build-windows test-windows windows-tests
+	package format clean build-windows test-windows windows-tests test-plain-sanitized
 
 all: build
 
@@ -47,6 +50,7 @@ run: build
 test: test-deps
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(MAKE) --no-print-directory test-plain-sanitized
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory windows-tests
 
@@ -65,6 +69,14 @@ windows-tests:
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
 
+# Only the plain suites' targets, unoptimised (an optimised sanitized build takes
+# three times as long), and without Qt, which shows that the plain layers need none.
+test-plain-sanitized:
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target velmora_plain_tests
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure --no-tests=error -j $(JOBS) -L plain
+
 package: build
 	cmake --build $(BUILD_DIR) --target package
 
@@ -72,4 +84,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(WINDOWS_BUILD_DIR)
