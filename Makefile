@@ -47,11 +47,13 @@ build: build-deps
 run: build
 	$(BUILD_DIR)/app/velmora
 
+# The tests that start the real program (label "serial") run last, one at a time.
 test: test-deps
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(MAKE) --no-print-directory test-plain-sanitized
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE serial
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -L serial
 	$(MAKE) --no-print-directory windows-tests
 
 build-windows: windows-deps
