@@ -6,6 +6,7 @@
 # make build-windows  build the Windows tree with MinGW-w64 (WINDOWS_BUILD_DIR)
 # make test-windows   build the Windows tree and run its tests under Wine (make test
 #                     does too)
+# make check-format  clang-format's verdict on every tracked C++ file (make format fixes)
 # make test-plain-sanitized  the plain layers' suites under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer, built as on a machine without Qt
 
@@ -16,7 +17,8 @@ JOBS       ?= $(shell nproc)
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 
 .PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
-	package format clean build-windows test-windows windows-tests test-plain-sanitized
+	package format clean build-windows test-windows windows-tests test-plain-sanitized \
+	check-format
 
 all: build
 
@@ -49,6 +51,7 @@ run: build
 
 # The tests that start the real program (label "serial") run last, one at a time.
 test: test-deps
+	$(MAKE) --no-print-directory check-format
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(MAKE) --no-print-directory test-plain-sanitized
@@ -70,6 +73,9 @@ windows-tests:
 	$(MAKE) --no-print-directory configure-windows WITH_TESTS=1
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
+
+check-format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # Only the plain suites' targets, unoptimised (an optimised sanitized build takes
 # three times as long), and without Qt, which shows that the plain layers need none.
