@@ -7,6 +7,8 @@
 # make test-windows   build the Windows tree and run its tests under Wine (make test
 #                     does too)
 # make check-format  clang-format's verdict on every tracked C++ file (make format fixes)
+# make check-tidy    clang-tidy (.clang-tidy) over the plain layers, from BUILD_DIR's
+#                    compile commands
 # make test-plain-sanitized  the plain layers' suites under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer, built as on a machine without Qt
 
@@ -16,9 +18,13 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 
+# What clang-tidy checks: the layers without a window toolkit (the Qt layers would add
+# more than twice their time).
+TIDY_FOLDERS := base|calendar|persist|platform|presenter|schedule
+
 .PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
 	package format clean build-windows test-windows windows-tests test-plain-sanitized \
-	check-format
+	check-format check-tidy
 
 all: build
 
@@ -54,6 +60,7 @@ test: test-deps
 	$(MAKE) --no-print-directory check-format
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(MAKE) --no-print-directory check-tidy
 	$(MAKE) --no-print-directory test-plain-sanitized
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -LE serial
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -L serial
@@ -76,6 +83,10 @@ windows-tests:
 
 check-format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+check-tidy:
+	run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet \
+	  '^$(CURDIR)/($(TIDY_FOLDERS))/'
 
 # Only the plain suites' targets, unoptimised (an optimised sanitized build takes
 # three times as long), and without Qt, which shows that the plain layers need none.

@@ -30,7 +30,7 @@ packages=(
 if [[ $profile == test ]]; then
   packages+=(
     libgtest-dev libicu-dev clang libclang-rt-dev
-    clang-format  # make check-format
+    clang-format clang-tidy  # make check-format, make check-tidy
     xvfb xauth x11-utils xdotool jwm
     dbus dbus-x11 python3
     python3-dbusmock  # mock logind and session managers for the power tests
