@@ -21,7 +21,7 @@
 #include "base/atomic_file.h"
 #include "platform/fake/fake_file_places.h"
 #include "platform/file_places.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace velmora::platform {
 

@@ -19,7 +19,7 @@
 #include "platform/fake/fake_power.h"
 #include "presenter/fake/fake_main_view.h"
 #include "presenter/fake/fake_timers.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace velmora::presenter {
 namespace {

@@ -1,5 +1,5 @@
 // base::ReadWholeFile and base::WriteFileAtomically on Windows: the counterparts of
-// tests/unit/base/atomic_file_test.cpp, with read-only attributes and files held open by
+// tests/base/atomic_file_test.cpp, with read-only attributes and files held open by
 // another program where POSIX has permission bits, and TerminateProcess where it has SIGKILL.
 #include <windows.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace velmora::base {

@@ -1,4 +1,4 @@
-// The bad settings files of Windows, counterparts of tests/unit/persist/bad_file_posix_test.cpp:
+// The bad settings files of Windows, counterparts of tests/persist/bad_file_posix_test.cpp:
 // a file another program holds locked, a read-only file.
 #include <windows.h>
 
@@ -9,8 +9,8 @@
 
 #include "persist/gbk.h"
 #include "persist/profile_file.h"
-#include "tests/unit/persist/unreadable_check.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/persist/unreadable_check.h"
+#include "tests/support/test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace velmora::persist {

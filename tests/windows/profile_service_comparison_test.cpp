@@ -20,7 +20,7 @@
 #include "base/wide_text_windows.h"
 #include "persist/gbk.h"
 #include "persist/profile_document.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/support/test_support.h"
 
 namespace velmora::persist {
 namespace {

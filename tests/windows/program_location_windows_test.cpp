@@ -10,7 +10,7 @@
 
 #include "base/wide_text_windows.h"
 #include "platform/program_location.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace velmora::platform {

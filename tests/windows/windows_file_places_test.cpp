@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tests/contract/file_places_contract.h"
-#include "tests/unit/support/test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace velmora::platform {
