@@ -1,28 +1,15 @@
 #include "skin/contrast.h"
 
-#include <algorithm>
-#include <cmath>
+#include "skin/skin_format.h"
 
 namespace velmora::skin {
 
-namespace {
-
-double Linear(int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-}  // namespace
-
 double RelativeLuminance(const QColor& colour) {
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * Linear(rgb.red()) + 0.7152 * Linear(rgb.green()) + 0.0722 * Linear(rgb.blue());
+    return RelativeLuminance(ToRgb(colour));
 }
 
 double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = RelativeLuminance(a);
-    const double lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return ContrastRatio(ToRgb(a), ToRgb(b));
 }
 
 }  // namespace velmora::skin

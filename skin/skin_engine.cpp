@@ -20,8 +20,6 @@ namespace {
 constexpr const char* kGlazedMark = "_velmora_skin_glazed";
 constexpr const char* kOwnBackgroundMark = "_velmora_skin_own_background";
 
-constexpr double kReadableContrast = 4.5;
-
 bool TakesGlass(const QWidget& window) {
     return window.windowType() == Qt::Window &&
            !window.windowFlags().testFlag(Qt::FramelessWindowHint);

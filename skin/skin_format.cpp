@@ -1,186 +1,47 @@
 #include "skin/skin_format.h"
 
 #include <cmath>
-#include <functional>
-
-#include <QRegularExpression>
-#include <QStringDecoder>
-#include <QStringList>
+#include <string>
 
 namespace velmora::skin {
 
 namespace {
 
-struct RoleName {
-    const char* name;
-    QPalette::ColorRole role;
+// Ours and Qt's, in the order of ColourRole.
+constexpr QPalette::ColorRole kQtRoles[] = {
+    QPalette::Window,
+    QPalette::WindowText,
+    QPalette::Base,
+    QPalette::AlternateBase,
+    QPalette::Text,
+    QPalette::Button,
+    QPalette::ButtonText,
+    QPalette::BrightText,
+    QPalette::Highlight,
+    QPalette::HighlightedText,
+    QPalette::ToolTipBase,
+    QPalette::ToolTipText,
+    QPalette::PlaceholderText,
+    QPalette::Link,
+    QPalette::LinkVisited,
+    QPalette::Light,
+    QPalette::Midlight,
+    QPalette::Mid,
+    QPalette::Dark,
+    QPalette::Shadow,
 };
+static_assert(std::size(kQtRoles) == static_cast<std::size_t>(ColourRole::Shadow) + 1);
 
-constexpr RoleName kRoles[] = {
-    {"Window", QPalette::Window},
-    {"WindowText", QPalette::WindowText},
-    {"Base", QPalette::Base},
-    {"AlternateBase", QPalette::AlternateBase},
-    {"Text", QPalette::Text},
-    {"Button", QPalette::Button},
-    {"ButtonText", QPalette::ButtonText},
-    {"BrightText", QPalette::BrightText},
-    {"Highlight", QPalette::Highlight},
-    {"HighlightedText", QPalette::HighlightedText},
-    {"ToolTipBase", QPalette::ToolTipBase},
-    {"ToolTipText", QPalette::ToolTipText},
-    {"PlaceholderText", QPalette::PlaceholderText},
-    {"Link", QPalette::Link},
-    {"LinkVisited", QPalette::LinkVisited},
-    {"Light", QPalette::Light},
-    {"Midlight", QPalette::Midlight},
-    {"Mid", QPalette::Mid},
-    {"Dark", QPalette::Dark},
-    {"Shadow", QPalette::Shadow},
-};
-
-constexpr QLatin1StringView kSeparator(": ");
-
-std::optional<QColor> ColourOf(const QString& text) {
-    static const QRegularExpression kColour(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (!kColour.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    return QColor::fromString(text);
-}
-
-std::optional<int> NumberOf(const QString& text, int maximum) {
-    static const QRegularExpression kNumber(QStringLiteral("^[0-9]{1,2}$"));
-    if (!kNumber.match(text).hasMatch()) {
-        return std::nullopt;
-    }
-    const int number = text.toInt();
-    return number <= maximum ? std::optional<int>(number) : std::nullopt;
-}
-
-// "#dfe3e9", or "0 #eceef2, 0.5 #e4e8ed, 1 #dfe3e9".
-std::optional<QGradientStops> FaceOf(const QString& text) {
-    if (const std::optional<QColor> solid = ColourOf(text)) {
-        return QGradientStops{{0.0, *solid}};
-    }
+QGradientStops ToStops(const Face& face) {
     QGradientStops stops;
-    const QStringList parts = text.split(QLatin1Char(','));
-    for (const QString& part : parts) {
-        const QStringList pair = part.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        bool isNumber = false;
-        const double position = pair.size() == 2 ? pair[0].toDouble(&isNumber) : -1.0;
-        const std::optional<QColor> colour =
-            pair.size() == 2 ? ColourOf(pair[1]) : std::optional<QColor>();
-        const bool rising = stops.isEmpty() || position > stops.last().first;
-        if (!isNumber || position < 0.0 || position > 1.0 || !rising || !colour) {
-            return std::nullopt;
-        }
-        stops.append({position, *colour});
+    for (const GradientStop& stop : face) {
+        stops.append({stop.position, ToQColor(stop.colour)});
     }
     return stops;
 }
 
-// A reader of one key's value into the skin: false when the value is out of
-// form.
-using Reader = std::function<bool(const QString& value, Skin& skin)>;
-
-Reader Colour(std::optional<QColor> SkinLook::*field) {
-    return [field](const QString& value, Skin& skin) {
-        skin.look.*field = ColourOf(value);
-        return (skin.look.*field).has_value();
-    };
-}
-
-Reader ColourOrNone(std::optional<QColor> SkinLook::*field) {
-    return [field](const QString& value, Skin& skin) {
-        if (value == QLatin1StringView("none")) {
-            skin.look.*field = std::nullopt;
-            return true;
-        }
-        skin.look.*field = ColourOf(value);
-        return (skin.look.*field).has_value();
-    };
-}
-
-Reader Face(QGradientStops SkinLook::*field) {
-    return [field](const QString& value, Skin& skin) {
-        const std::optional<QGradientStops> stops = FaceOf(value);
-        if (stops) {
-            skin.look.*field = *stops;
-        }
-        return stops.has_value();
-    };
-}
-
-Reader Number(int SkinLook::*field, int maximum) {
-    return [field, maximum](const QString& value, Skin& skin) {
-        const std::optional<int> number = NumberOf(value, maximum);
-        if (number) {
-            skin.look.*field = *number;
-        }
-        return number.has_value();
-    };
-}
-
-Reader Choice(bool SkinLook::*field, const char* no, const char* yes) {
-    return [field, no, yes](const QString& value, Skin& skin) {
-        if (value != QLatin1StringView(no) && value != QLatin1StringView(yes)) {
-            return false;
-        }
-        skin.look.*field = value == QLatin1StringView(yes);
-        return true;
-    };
-}
-
-Reader ReaderFor(const QString& key) {
-    if (key == QLatin1StringView("Name")) {
-        return [](const QString& value, Skin& skin) {
-            skin.name = value;
-            return true;
-        };
-    }
-    if (const std::optional<QPalette::ColorRole> role = RoleNamed(key)) {
-        return [role = *role](const QString& value, Skin& skin) {
-            const std::optional<QColor> colour = ColourOf(value);
-            if (colour) {
-                skin.colours.emplace_back(role, *colour);
-            }
-            return colour.has_value();
-        };
-    }
-    const struct {
-        const char* key;
-        Reader reader;
-    } kLookKeys[] = {
-        {"ButtonFace", Face(&SkinLook::buttonFace)},
-        {"ButtonHoverFace", Face(&SkinLook::buttonHoverFace)},
-        {"ButtonPressedFace", Face(&SkinLook::buttonPressedFace)},
-        {"ButtonBorder", Colour(&SkinLook::buttonBorder)},
-        {"ButtonRadius", Number(&SkinLook::buttonRadius, kMaximumRadius)},
-        {"Edges", Choice(&SkinLook::raisedEdges, "flat", "raised")},
-        {"BorderWidth", Number(&SkinLook::borderWidth, kMaximumBorderWidth)},
-        {"FieldBorder", Colour(&SkinLook::fieldBorder)},
-        {"FieldRadius", Number(&SkinLook::fieldRadius, kMaximumRadius)},
-        {"FocusBorder", Colour(&SkinLook::focusBorder)},
-        {"GroupFill", ColourOrNone(&SkinLook::groupFill)},
-        {"GroupBorder", ColourOrNone(&SkinLook::groupBorder)},
-        {"GroupRadius", Number(&SkinLook::groupRadius, kMaximumRadius)},
-        {"GroupRule", Choice(&SkinLook::groupRule, "no", "yes")},
-        {"GroupTitle", Colour(&SkinLook::groupTitle)},
-    };
-    for (const auto& entry : kLookKeys) {
-        if (key == QLatin1StringView(entry.key)) {
-            return entry.reader;
-        }
-    }
-    return {};
-}
-
-std::optional<Skin> Fail(QString* error, qsizetype line, const QString& why) {
-    if (error != nullptr) {
-        *error = QStringLiteral("line %1: %2").arg(line).arg(why);
-    }
-    return std::nullopt;
+std::optional<QColor> ToQColor(const std::optional<Rgb>& colour) {
+    return colour ? std::optional<QColor>(ToQColor(*colour)) : std::nullopt;
 }
 
 // A colour of `from` moved `share` (0 to 1) of the way to `to`.
@@ -194,6 +55,20 @@ QColor Mix(const QColor& from, const QColor& to, double share) {
 
 }  // namespace
 
+QColor ToQColor(Rgb colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
+
+Rgb ToRgb(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return Rgb{static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+               static_cast<std::uint8_t>(rgb.blue())};
+}
+
+QPalette::ColorRole QtRole(ColourRole role) {
+    return kQtRoles[static_cast<std::size_t>(role)];
+}
+
 std::optional<QColor> Skin::colour(QPalette::ColorRole role) const {
     for (const auto& [given, value] : colours) {
         if (given == role) {
@@ -204,58 +79,43 @@ std::optional<QColor> Skin::colour(QPalette::ColorRole role) const {
 }
 
 std::optional<QPalette::ColorRole> RoleNamed(QStringView name) {
-    for (const RoleName& entry : kRoles) {
-        if (name == QLatin1StringView(entry.name)) {
-            return entry.role;
-        }
-    }
-    return std::nullopt;
+    const std::optional<ColourRole> role = ColourRoleNamed(name.toUtf8().toStdString());
+    return role ? std::optional<QPalette::ColorRole>(QtRole(*role)) : std::nullopt;
 }
 
 std::optional<Skin> ParseSkin(QByteArrayView bytes, QString* error) {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        return Fail(error, 1, QStringLiteral("not UTF-8 text"));
-    }
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r'))) {
-            line.chop(1);
+    std::string why;
+    const std::optional<SkinData> data =
+        ReadSkin(std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), &why);
+    if (!data) {
+        if (error != nullptr) {
+            *error = QString::fromStdString(why);
         }
+        return std::nullopt;
     }
-    if (lines.first() != QLatin1StringView(kSkinFirstLine)) {
-        return Fail(error, 1,
-                    QStringLiteral("not a skin: the first line must read %1")
-                        .arg(QLatin1StringView(kSkinFirstLine)));
-    }
-
     Skin skin;
-    QStringList seen;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
-        }
-        const qsizetype separator = line.indexOf(kSeparator);
-        if (separator <= 0) {
-            return Fail(error, i + 1, QStringLiteral("expected \"Key: value\""));
-        }
-        const QString key = line.first(separator);
-        const QString value = line.sliced(separator + kSeparator.size()).trimmed();
-        if (seen.contains(key)) {
-            return Fail(error, i + 1, QStringLiteral("%1 given twice").arg(key));
-        }
-        seen.append(key);
-        const Reader reader = ReaderFor(key);
-        if (!reader) {
-            return Fail(error, i + 1, QStringLiteral("unknown key %1").arg(key));
-        }
-        if (!reader(value, skin)) {
-            return Fail(error, i + 1,
-                        QStringLiteral("%1: %2 is out of form or range").arg(key, value));
-        }
+    skin.name = QString::fromStdString(data->name);
+    for (const auto& [role, colour] : data->colours) {
+        skin.colours.emplace_back(QtRole(role), ToQColor(colour));
     }
+    const LookData& look = data->look;
+    skin.look = SkinLook{
+        .buttonFace = ToStops(look.buttonFace),
+        .buttonHoverFace = ToStops(look.buttonHoverFace),
+        .buttonPressedFace = ToStops(look.buttonPressedFace),
+        .buttonBorder = ToQColor(look.buttonBorder),
+        .buttonRadius = look.buttonRadius,
+        .raisedEdges = look.raisedEdges,
+        .borderWidth = look.borderWidth,
+        .fieldBorder = ToQColor(look.fieldBorder),
+        .fieldRadius = look.fieldRadius,
+        .focusBorder = ToQColor(look.focusBorder),
+        .groupFill = ToQColor(look.groupFill),
+        .groupBorder = ToQColor(look.groupBorder),
+        .groupRadius = look.groupRadius,
+        .groupRule = look.groupRule,
+        .groupTitle = ToQColor(look.groupTitle),
+    };
     return skin;
 }
 

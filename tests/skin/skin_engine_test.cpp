@@ -16,10 +16,10 @@
 #include <QStyle>
 #include <QTest>
 
-#include "tests/support/hermetic_test_main.h"
 #include "skin/contrast.h"
 #include "skin/skin_format.h"
 #include "skin/velmora_skin.h"
+#include "tests/support/hermetic_test_main.h"
 #include "ui/desktop_shell.h"
 #include "ui/main_window.h"
 #include "ui/skin_library_loader.h"

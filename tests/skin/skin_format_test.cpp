@@ -12,6 +12,7 @@
 
 #include "skin/contrast.h"
 #include "skin/skin_format.h"
+#include "tests/skin/skin_cases.h"
 
 // Colours as #rrggbb in failure messages.
 void PrintTo(const QColor& colour, std::ostream* out) {
@@ -75,43 +76,13 @@ TEST(SkinFormatTest, WindowsLineEndsAndAHeaderAlone) {
 }
 
 TEST(SkinFormatTest, RefusesWhatIsNotASkin) {
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* error;
-    } kCases[] = {
-        {"nothing", "", "line 1: not a skin"},
-        {"another header", "VELMORA-SKIN 2\nName: x\n", "line 1: not a skin"},
-        {"header with blanks", " VELMORA-SKIN 1\n", "line 1: not a skin"},
-        {"not UTF-8", "VELMORA-SKIN 1\nName: \xff\xfe\n", "line 1: not UTF-8"},
-        {"no separator", "VELMORA-SKIN 1\nWindow #ffffff\n", "line 2: expected"},
-        {"no key", "VELMORA-SKIN 1\n: #ffffff\n", "line 2: expected"},
-        {"unknown key", "VELMORA-SKIN 1\n\nColour: #ffffff\n", "line 3: unknown key Colour"},
-        {"key in lower case", "VELMORA-SKIN 1\nwindow: #ffffff\n", "line 2: unknown key window"},
-        {"repeated key", "VELMORA-SKIN 1\nBase: #ffffff\nBase: #000000\n",
-         "line 3: Base given twice"},
-        {"short colour", "VELMORA-SKIN 1\nBase: #fff\n", "line 2: Base: #fff"},
-        {"colour by name", "VELMORA-SKIN 1\nBase: white\n", "line 2: Base: white"},
-        {"colour with alpha", "VELMORA-SKIN 1\nBase: #ffffffff\n", "line 2: Base"},
-        {"none for a role", "VELMORA-SKIN 1\nBase: none\n", "line 2: Base"},
-        {"none for a border", "VELMORA-SKIN 1\nButtonBorder: none\n", "line 2: ButtonBorder"},
-        {"radius too large", "VELMORA-SKIN 1\nButtonRadius: 13\n", "line 2: ButtonRadius"},
-        {"negative radius", "VELMORA-SKIN 1\nFieldRadius: -1\n", "line 2: FieldRadius"},
-        {"border too wide", "VELMORA-SKIN 1\nBorderWidth: 4\n", "line 2: BorderWidth"},
-        {"edges unknown", "VELMORA-SKIN 1\nEdges: round\n", "line 2: Edges"},
-        {"rule unknown", "VELMORA-SKIN 1\nGroupRule: true\n", "line 2: GroupRule"},
-        {"stops falling", "VELMORA-SKIN 1\nButtonFace: 1 #ffffff, 0 #000000\n",
-         "line 2: ButtonFace"},
-        {"stop past 1", "VELMORA-SKIN 1\nButtonFace: 0 #ffffff, 1.5 #000000\n",
-         "line 2: ButtonFace"},
-        {"stop without position", "VELMORA-SKIN 1\nButtonFace: #ffffff, #000000\n",
-         "line 2: ButtonFace"},
-        {"stop without colour", "VELMORA-SKIN 1\nButtonFace: 0 #ffffff, 1\n", "line 2: ButtonFace"},
-    };
-    for (const auto& c : kCases) {
+    for (const cases::MalformedSkin& c : cases::kMalformedSkins) {
         SCOPED_TRACE(c.what);
         QString error;
-        EXPECT_FALSE(ParseSkin(Bytes(c.bytes), &error).has_value());
+        EXPECT_FALSE(
+            ParseSkin(QByteArrayView(c.bytes.data(), static_cast<qsizetype>(c.bytes.size())),
+                      &error)
+                .has_value());
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.error))) << error.toStdString();
     }
 }
