@@ -17,6 +17,7 @@
 #include "app/application_info.h"
 #include "app/command_line.h"
 #include "app/install_layout.h"
+#include "app/postpone_step.h"
 #include "app/single_instance.h"
 #include "base/date_time.h"
 #include "persist/profile_file.h"
@@ -136,7 +137,7 @@ int main(int argc, char* argv[]) {
             [&warning](const std::string& action, const std::string& lead) {
                 warning.open(QString::fromStdString(action), QString::fromStdString(lead));
             },
-            [&warning] { warning.close(); }});
+            [&warning] { warning.close(); }, app::PostponeStep()});
     warning.setChoices([&presenter] { presenter.schedule().cancelThisOccurrence(); },
                        [&presenter] { presenter.schedule().postpone(); });
     window->setListener(&presenter);

@@ -337,8 +337,12 @@ void SchedulePresenter::cancelThisOccurrence() {
     }
 }
 
-void SchedulePresenter::postpone(std::chrono::minutes by) {
-    const int seconds = static_cast<int>(std::chrono::seconds{by}.count());
+void SchedulePresenter::postpone() {
+    postpone(m_warning.postponeStep);
+}
+
+void SchedulePresenter::postpone(std::chrono::seconds by) {
+    const int seconds = static_cast<int>(by.count());
     if (onceIsNext()) {
         const base::DateTime later =
             base::AddToDateTime(*onceMoment(), base::DateTimeUnit::Seconds, seconds);

@@ -29,16 +29,19 @@ namespace velmora::presenter {
 // the notices all return at once.
 class SchedulePresenter {
 public:
+    // How far 推迟5分钟 puts an occurrence off.
+    static constexpr std::chrono::minutes kPostpone{5};
+
     // The warning window: open() opens it for the action's name and the lead
     // as typed, or brings the open one forward; close() closes it at once.
-    // Both return at once; either may be empty.
+    // Both return at once; either may be empty. postponeStep is how far its
+    // 推迟5分钟 (and the tray's) puts the next action off: kPostpone in the
+    // program, shorter where a test of the real program cannot wait minutes.
     struct Warning {
         std::function<void(const std::string& actionText, const std::string& leadText)> open;
         std::function<void()> close;
+        std::chrono::seconds postponeStep = kPostpone;
     };
-
-    // How far 推迟5分钟 puts an occurrence off.
-    static constexpr std::chrono::minutes kPostpone{5};
 
     // The next action that will run: its name, when, and whether it repeats.
     struct NextAction {
@@ -75,7 +78,9 @@ public:
     // at the new warning moment (at once, when that has passed already). An
     // occurrence that would be put off past the next one of its task is
     // skipped instead, and told. May be repeated.
-    void postpone(std::chrono::minutes by = kPostpone);
+    void postpone(std::chrono::seconds by);
+    // 推迟5分钟 as the buttons mean it: by the warning's postponeStep.
+    void postpone();
     // What runs next, of either watcher; nothing when none is armed.
     std::optional<NextAction> nextAction() const;
 

@@ -72,7 +72,7 @@ protected:
             SchedulePresenter::Warning{[this](const std::string& action, const std::string& lead) {
                                            m_warnings.push_back(action + " " + lead);
                                        },
-                                       [this] { m_warnings.push_back("closed"); }});
+                                       [this] { m_warnings.push_back("closed"); }, m_postponeStep});
         m_presenter->start();
         m_timers.settle();
         return *m_presenter;
@@ -124,6 +124,7 @@ protected:
     FakePower m_power;
     Services m_services{m_clock, m_file, m_autostart, m_power, kProgram, m_timers};
     std::vector<std::string> m_warnings;
+    std::chrono::seconds m_postponeStep = SchedulePresenter::kPostpone;
     FakeMainView m_view;
     std::unique_ptr<ProgramState> m_state;
     std::unique_ptr<MainPresenter> m_presenter;
@@ -946,6 +947,23 @@ TEST_F(MainPresenterTest, PostponeMovesTheTargetAndWarnsAgain) {
     EXPECT_EQ(m_warnings,
               (std::vector<std::string>{"关机 10", "closed", "关机 10", "closed", "关机 10"}));
     EXPECT_TRUE(m_view.notices.empty());
+}
+
+// The step is the program's to give: the tray's 推迟5分钟 and the window's use it.
+TEST_F(MainPresenterTest, PostponeUsesTheStepItIsGiven) {
+    m_postponeStep = std::chrono::seconds{20};
+    start();
+    countdown("60");
+    m_presenter->startClicked();
+    runUntil(OnMay(1, 10h + 50s));
+    m_presenter->trayMenuChosen(TrayChoice::Postpone);
+    EXPECT_EQ(schedule().nextAction()->moment, base::MakeDateTime(2024, 5, 1, 10, 1, 20));
+    schedule().postpone();
+    EXPECT_EQ(schedule().nextAction()->moment, base::MakeDateTime(2024, 5, 1, 10, 1, 40));
+    runUntil(OnMay(1, 10h + 1min + 39s));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(1, 10h + 1min + 40s));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
 }
 
 TEST_F(MainPresenterTest, PostponeARepeatingTaskAcrossMidnightKeepsItsLaterTimes) {
