@@ -1,0 +1,57 @@
+#include "platform/windows/file_power.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace velmora::platform {
+
+std::string_view PowerRequestName(PowerRequest request) {
+    switch (request) {
+        case PowerRequest::PowerOff:
+            return "PowerOff";
+        case PowerRequest::Reboot:
+            return "Reboot";
+        case PowerRequest::LogOff:
+            return "LogOff";
+        case PowerRequest::ForcedPowerOff:
+            return "ForcedPowerOff";
+        case PowerRequest::ForcedReboot:
+            return "ForcedReboot";
+        case PowerRequest::ForcedLogOff:
+            return "ForcedLogOff";
+        case PowerRequest::Suspend:
+            return "Suspend";
+        case PowerRequest::Hibernate:
+            return "Hibernate";
+        case PowerRequest::DisplayOff:
+            return "DisplayOff";
+    }
+    return "Unknown";
+}
+
+PowerResult FilePower::request(PowerRequest request, bool interactive) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    // 100 ns steps since 1601-01-01; 11644473600 s lie between 1601 and 1970.
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const unsigned long long ms = ticks / 10000ULL - 11644473600000ULL;
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "%s %llu.%03llu %d\n",
+                                     std::string(PowerRequestName(request)).c_str(), ms / 1000,
+                                     ms % 1000, interactive ? 1 : 0);
+    HANDLE file = CreateFileW(m_log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return PowerResult::Refused;
+    }
+    DWORD written = 0;
+    const bool ok = WriteFile(file, line, static_cast<DWORD>(length), &written, nullptr) &&
+                    written == static_cast<DWORD>(length);
+    CloseHandle(file);
+    return ok ? PowerResult::Taken : PowerResult::Refused;
+}
+
+}  // namespace velmora::platform

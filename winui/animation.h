@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+namespace velmora::winui {
+
+// The hourglass of the main window's top right corner: a child window that
+// plays the animated GIF of the program's resources (VELMORA_ANIMATION_RESOURCE)
+// in an endless loop through GDI+, each frame for its own delay, the colour of
+// the picture's top left pixel transparent. Without the resource (a test
+// program carries none) the box stays empty.
+class AnimationBox {
+public:
+    AnimationBox(HWND parent, int controlId);
+    ~AnimationBox();
+    AnimationBox(const AnimationBox&) = delete;
+    AnimationBox& operator=(const AnimationBox&) = delete;
+
+    HWND handle() const { return m_window; }
+    // Plays or holds the picture; a held one keeps its frame.
+    void setPlaying(bool playing);
+    bool playing() const { return m_playing; }
+    int frameCount() const;
+    // The frame on show, from 0.
+    int frame() const { return m_frame; }
+
+private:
+    struct Picture;
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    void paint();
+    void nextFrame();
+
+    HWND m_window = nullptr;
+    std::unique_ptr<Picture> m_picture;
+    int m_frame = 0;
+    bool m_playing = false;
+};
+
+}  // namespace velmora::winui

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "presenter/main_view.h"
+#include "winui/main_window_layout.h"
+#include "winui/message_box.h"
+#include "winui/window_fonts.h"
+
+namespace velmora::winui {
+
+class AnimationBox;
+class SkinLibrary;
+class TrayIcon;
+
+// The main window in Win32: a passive presenter::MainView like the Qt one. Its
+// controls are made from the designed layout (main_window_layout.h), scaled by
+// the monitor's DPI and laid out again when it changes (per-monitor DPI
+// awareness). What the user does goes to the listener; the only rules applied
+// here are the per-keystroke ones of the boxes (digits only; the range rules of
+// the clock-time boxes on every change, their correction left selected).
+//
+// Keyboard: Tab moves between the controls, Esc closes the window (unless an
+// open list takes it), Enter does nothing; pass every message of the loop
+// through preTranslate().
+class MainWindow final : public presenter::MainView {
+public:
+    // today: the date box's first date. skins: the skinning library, or none
+    // (the system's look). Throws std::runtime_error when the window or a
+    // control cannot be made. The window is not shown until showCentred().
+    MainWindow(std::chrono::year_month_day today, MessageBoxFunction messageBox,
+               SkinLibrary* skins);
+    ~MainWindow() override;
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    void setListener(presenter::MainViewListener* listener) { m_listener = listener; }
+
+    HWND handle() const { return m_window; }
+    // The control of that name (the designed names: "按钮执行"), or nullptr.
+    HWND control(std::string_view name) const;
+    // The window's handling of a message of the loop before it is dispatched:
+    // true when it was handled (Tab, Esc and the arrows of a spin box).
+    bool preTranslate(MSG& message);
+
+    // presenter::MainView
+    presenter::MainForm readForm() const override;
+    void applyForm(const presenter::MainForm& form) override;
+    void setCaption(const std::string& caption) override;
+    void showClock(const std::string& timeText, const std::string& uptimeText) override;
+    void showCalendar(const std::string& lunarText, const std::string& weekdayText) override;
+    bool ask(const std::string& text, const std::string& title, presenter::BoxStyle style) override;
+    void notify(const std::string& text, const std::string& title) override;
+    void focus(presenter::FocusTarget target) override;
+    bool isShown() const override;
+    bool isMinimised() const override;
+    void showCentred() override;
+    void hideWindow() override;
+    void showRestored() override;
+    bool trayAvailable() const override;
+    void putTrayIcon(const std::string& toolTip) override;
+    void setTrayTip(const std::string& toolTip) override;
+    void setTrayMenu(const presenter::TrayMenu& menu) override;
+    void removeTrayIcon() override;
+    void setAnimationRunning(bool running) override;
+    void startSkinning() override;
+    void applySkin(int number) override;
+    void exitProgram(int code) override;
+
+    // The program icon of the resources, at the system's large or small size.
+    static HICON programIcon(bool large);
+
+private:
+    struct Control {
+        std::string name;
+        HWND window;
+        HWND spin;  // the arrows of a spin box, or nullptr
+        ControlKind kind;
+        int spinMinimum;
+        int spinMaximum;
+    };
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeControls(std::chrono::year_month_day today);
+    void layOut();
+    void centreOnScreen();
+    void command(int id, int code, HWND from);
+    void spinStep(const Control& box, int direction);
+    void runInputRule(const Control& box);
+    void selectMode(HWND radio);
+    void trayMessage(UINT mouseMessage);
+    void showTrayMenu();
+    void stateChanged();
+    const Control* controlAt(int id) const;
+    const Control* spinBoxOf(HWND window) const;
+    void fitLabel(const Control& label);
+    HFONT condensedFont(int percent);
+    std::string text(std::string_view controlName) const;
+    void setText(std::string_view controlName, const std::string& text);
+
+    MessageBoxFunction m_messageBox;
+    SkinLibrary* m_skins;
+    presenter::MainViewListener* m_listener = nullptr;
+    HWND m_window = nullptr;
+    UINT m_dpi = 96;
+    Font m_font;
+    std::map<int, Font> m_condensedFonts;  // by percent of the font's own width
+    HBRUSH m_background;
+    std::vector<Control> m_controls;  // in the layout's order; id = kFirstControlId + index
+    std::unique_ptr<AnimationBox> m_animation;
+    std::unique_ptr<TrayIcon> m_tray;
+    presenter::TrayMenu m_trayMenu;
+    UINT m_taskbarCreated = 0;
+    bool m_closing = false;
+};
+
+}  // namespace velmora::winui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "presenter/main_view.h"
+
+namespace velmora::winui {
+
+// Shows a message box and waits for it: true for OK. A view is given one of
+// these: SystemMessageBox in the program, a recorder in a test build.
+using MessageBoxFunction =
+    std::function<bool(const std::string& text, const std::string& title, presenter::BoxStyle)>;
+
+// MessageBoxW owned by no window, task-modal (every top-level window of the
+// thread is disabled while it is open; timers and posted messages go on), with
+// the style's icon and buttons: 48 exclamation and OK, 64 information and OK,
+// 1 OK and Cancel. Texts are UTF-8.
+bool SystemMessageBox(const std::string& text, const std::string& title, presenter::BoxStyle style);
+
+// The fatal error's text: "运行时出错!", two line breaks, "错误信息：", the
+// message, a line break.
+std::string FatalErrorText(const std::string& message);
+
+// The exit code of a program that could not go on.
+inline constexpr int kFatalErrorExitCode = -1;
+
+// The fatal error box, titled "错误" with the error icon; returns
+// kFatalErrorExitCode once it is closed, for the caller to end with.
+int ShowFatalErrorBox(const std::string& message);
+
+}  // namespace velmora::winui

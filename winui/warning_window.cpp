@@ -1,0 +1,290 @@
+#include "winui/warning_window.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "base/wide_text_windows.h"
+#include "winui/dpi.h"
+
+namespace velmora::winui {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"VelmoraWarningWindow";
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr UINT kDestroyMessage = WM_APP + 20;
+
+struct Placement {
+    const char* name;
+    int id;
+    int left, top, width, height;
+};
+// The designed places, and the two choices in the free corners below the first
+// line, clear of the seconds and their unit (as in the Qt window).
+constexpr Placement kCloseButtonPlace{WarningWindow::kCloseButton, 101, 216, 0, 16, 16};
+constexpr Placement kFirstLinePlace{WarningWindow::kFirstLine, 102, 24, 8, 192, 24};
+constexpr Placement kSecondsPlace{WarningWindow::kSecondsLabel, 103, 72, 40, 48, 32};
+constexpr Placement kUnitPlace{WarningWindow::kUnitLabel, 104, 128, 40, 24, 32};
+constexpr Placement kCancelPlace{WarningWindow::kCancelButton, 105, 6, 56, 62, 22};
+constexpr Placement kPostponePlace{WarningWindow::kPostponeButton, 106, 158, 56, 74, 22};
+constexpr const Placement* kPlaces[] = {&kCloseButtonPlace, &kFirstLinePlace, &kSecondsPlace,
+                                        &kUnitPlace,        &kCancelPlace,    &kPostponePlace};
+
+UINT PrimaryDpi() {
+    return DpiOf(nullptr);
+}
+
+}  // namespace
+
+WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listener)
+    : m_listener(listener), m_background(CreateSolidBrush(kGreen)) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &WarningWindow::windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = icon;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.lpszClassName = kClassName;
+    RegisterClassExW(&windowClass);
+
+    const UINT dpi = PrimaryDpi();
+    const int width = Scaled(kWidth, dpi);
+    const int height = Scaled(kHeight, dpi);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    // A tool window stays out of the taskbar; it is not kept on top.
+    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"提示！", WS_POPUP | WS_CLIPCHILDREN,
+                               (screenWidth - width) / 2, (screenHeight - height) / 2, width,
+                               height, nullptr, nullptr, instance, this);
+    if (m_window == nullptr) {
+        DeleteObject(m_background);
+        throw std::runtime_error("the warning window cannot be made");
+    }
+    SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    // The outline: the corners rounded by an ellipse of d x d pixels,
+    // d = min(width / 5, height / 5).
+    const int d = std::min(width / 5, height / 5);
+    SetWindowRgn(m_window, CreateRoundRectRgn(0, 0, width + 1, height + 1, d, d), FALSE);
+    m_captionFont = MakeFont(L"SimSun", 14, false, dpi);
+    m_closeFont = MakeFont(L"Arial Black", 12, true, dpi, DEFAULT_CHARSET);
+    m_secondsFont = MakeFont(L"SimSun", 21, true, dpi);
+    m_choiceFont = MakeFont(L"SimSun", 12, false, dpi);
+    makeControls();
+}
+
+WarningWindow::~WarningWindow() {
+    DeleteObject(m_background);
+}
+
+void WarningWindow::makeControls() {
+    const UINT dpi = PrimaryDpi();
+    for (const Placement* place : kPlaces) {
+        const bool button =
+            place == &kCloseButtonPlace || place == &kCancelPlace || place == &kPostponePlace;
+        const wchar_t* text = place == &kCloseButtonPlace ? L"X"
+                              : place == &kUnitPlace      ? L"秒"
+                              : place == &kCancelPlace    ? L"取消本次"
+                              : place == &kPostponePlace  ? L"推迟5分钟"
+                                                          : L"";
+        const DWORD style = button ? BS_PUSHBUTTON | (place == &kCloseButtonPlace ? BS_FLAT : 0)
+                                   : SS_LEFT | SS_NOPREFIX;
+        HWND control =
+            CreateWindowExW(0, button ? L"BUTTON" : L"STATIC", text, WS_CHILD | WS_VISIBLE | style,
+                            Scaled(place->left, dpi), Scaled(place->top, dpi),
+                            Scaled(place->width, dpi), Scaled(place->height, dpi), m_window,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(place->id)),
+                            GetModuleHandleW(nullptr), nullptr);
+        const HFONT font = place == &kCloseButtonPlace ? m_closeFont.get()
+                           : place == &kSecondsPlace   ? m_secondsFont.get()
+                           : place == &kCancelPlace || place == &kPostponePlace
+                               ? m_choiceFont.get()
+                               : m_captionFont.get();
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+}
+
+HWND WarningWindow::control(const std::string& name) const {
+    for (const Placement* place : kPlaces) {
+        if (name == place->name) {
+            return GetDlgItem(m_window, place->id);
+        }
+    }
+    return nullptr;
+}
+
+presenter::ViewSize WarningWindow::screenSize() const {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+presenter::ViewSize WarningWindow::outerSize() const {
+    RECT outer;
+    GetWindowRect(m_window, &outer);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+int WarningWindow::top() const {
+    RECT outer;
+    GetWindowRect(m_window, &outer);
+    return outer.top;
+}
+
+void WarningWindow::place(int left, int top) {
+    SetWindowPos(m_window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WarningWindow::moveTop(int top) {
+    RECT outer;
+    GetWindowRect(m_window, &outer);
+    SetWindowPos(m_window, nullptr, outer.left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WarningWindow::setAlpha(int alpha) {
+    m_alpha = alpha < 0 || alpha > 255 ? 255 : alpha;
+    const LONG_PTR exStyle = GetWindowLongPtrW(m_window, GWL_EXSTYLE);
+    if ((exStyle & WS_EX_LAYERED) == 0) {
+        SetWindowLongPtrW(m_window, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+    }
+    SetLayeredWindowAttributes(m_window, 0, static_cast<BYTE>(m_alpha), LWA_ALPHA);
+}
+
+void WarningWindow::setFirstLine(const std::string& text) {
+    SetWindowTextW(control(kFirstLine), base::WideFromUtf8(text).c_str());
+}
+
+void WarningWindow::setSecondsText(const std::string& text) {
+    SetWindowTextW(control(kSecondsLabel), base::WideFromUtf8(text).c_str());
+}
+
+void WarningWindow::showWindow() {
+    ShowWindow(m_window, SW_SHOW);
+}
+
+void WarningWindow::bringForward() {
+    SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(m_window);
+}
+
+void WarningWindow::closeWindow() {
+    // Asked for: nothing to report.
+    m_listener = nullptr;
+    if (m_handling > 0) {
+        // Inside one of our own buttons' handlers: off the screen now, destroyed
+        // once that handler has returned.
+        ShowWindow(m_window, SW_HIDE);
+        PostMessageW(m_window, kDestroyMessage, 0, 0);
+        return;
+    }
+    DestroyWindow(m_window);  // deletes this
+}
+
+presenter::WarningViewListener* WarningWindow::takeListener() {
+    return std::exchange(m_listener, nullptr);
+}
+
+LRESULT WarningWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(m_window, &client);
+            FillRect(reinterpret_cast<HDC>(wParam), &client, m_background);
+            return 1;
+        }
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+            return reinterpret_cast<LRESULT>(m_background);
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED && m_listener != nullptr) {
+                switch (LOWORD(wParam)) {
+                    case kCloseButtonPlace.id:
+                        m_listener->closeClicked();
+                        break;
+                    case kCancelPlace.id:
+                        m_listener->cancelClicked();
+                        break;
+                    case kPostponePlace.id:
+                        m_listener->postponeClicked();
+                        break;
+                    default:
+                        break;
+                }
+            }
+            return 0;
+        case WM_CLOSE:
+            // The system closing it (Alt+F4): the count stops there.
+            if (presenter::WarningViewListener* listener = takeListener()) {
+                listener->closedBySystem();
+            }
+            DestroyWindow(m_window);
+            return 0;
+        case kDestroyMessage:
+            DestroyWindow(m_window);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WarningWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<WarningWindow*>(created->lpCreateParams);
+        self->m_window = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<WarningWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        // Destroyed from anywhere: a window still reporting tells its listener
+        // it went, then the view goes with its window.
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        if (presenter::WarningViewListener* listener = self->takeListener()) {
+            listener->closedBySystem();
+        }
+        delete self;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    ++self->m_handling;
+    const LRESULT result = self->handleMessage(message, wParam, lParam);
+    // The window may have gone inside (WM_CLOSE): then `self` has too.
+    if (GetWindowLongPtrW(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(self)) {
+        --self->m_handling;
+    }
+    return result;
+}
+
+WarningWindows::WarningWindows(presenter::Timers& timers, HICON icon, SkinStep skinStep)
+    : m_icon(icon), m_skinStep(std::move(skinStep)), m_presenter(*this, timers) {
+}
+
+WarningWindows::~WarningWindows() = default;
+
+void WarningWindows::open(const std::string& actionText, const std::string& leadText) {
+    m_presenter.open(actionText, leadText);
+}
+
+void WarningWindows::close() {
+    m_presenter.close();
+}
+
+void WarningWindows::setChoices(std::function<void()> cancel, std::function<void()> postpone) {
+    m_presenter.setChoices(std::move(cancel), std::move(postpone));
+}
+
+presenter::WarningView& WarningWindows::makeView(presenter::WarningViewListener& listener) {
+    m_window = new WarningWindow(m_icon, &listener);
+    if (m_skinStep) {
+        m_skinStep(m_window->handle());
+    }
+    return *m_window;
+}
+
+}  // namespace velmora::winui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "presenter/timers.h"
+#include "presenter/warning_presenter.h"
+#include "presenter/warning_view.h"
+#include "winui/window_fonts.h"
+
+namespace velmora::winui {
+
+// The small window that slides up at the bottom right of the screen before the
+// power action and counts the last seconds down, in Win32: a popup of 239 x 85
+// (scaled by the DPI), no frame, pure green, clipped to a rounded rectangle,
+// out of the taskbar (a tool window), not kept on top. Its opacity is that of a
+// layered window (SetLayeredWindowAttributes). It is a passive
+// presenter::WarningView: where it stands, how opaque it is and what it shows
+// come from the presenter; it reports its buttons.
+//
+// It disposes of itself once its window is gone: closed by closeWindow(), or by
+// the system (Alt+F4), which it then reports as closedBySystem().
+class WarningWindow final : public presenter::WarningView {
+public:
+    static constexpr int kWidth = 239;
+    static constexpr int kHeight = 85;
+
+    // The controls' designed names, for control().
+    static constexpr const char* kCloseButton = "超级按钮下漂浮";
+    static constexpr const char* kFirstLine = "透明标签";
+    static constexpr const char* kSecondsLabel = "透明标签剩余时间";
+    static constexpr const char* kUnitLabel = "透明标签1";
+    static constexpr const char* kCancelButton = "按钮取消本次";
+    static constexpr const char* kPostponeButton = "按钮推迟";
+
+    // Made hidden, centred on the primary screen. Throws std::runtime_error
+    // when the window cannot be made.
+    WarningWindow(HICON icon, presenter::WarningViewListener* listener);
+
+    HWND handle() const { return m_window; }
+    HWND control(const std::string& name) const;
+    int alpha() const { return m_alpha; }  // 255 until the first setAlpha()
+
+    // presenter::WarningView, on the primary screen.
+    presenter::ViewSize screenSize() const override;
+    presenter::ViewSize outerSize() const override;
+    int top() const override;
+    void place(int left, int top) override;
+    void moveTop(int top) override;
+    void setAlpha(int alpha) override;
+    void setFirstLine(const std::string& text) override;
+    void setSecondsText(const std::string& text) override;
+    void showWindow() override;
+    void bringForward() override;
+    void closeWindow() override;
+
+private:
+    ~WarningWindow() override;
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeControls();
+    presenter::WarningViewListener* takeListener();
+
+    presenter::WarningViewListener* m_listener;
+    HWND m_window = nullptr;
+    HBRUSH m_background;
+    Font m_captionFont;
+    Font m_closeFont;
+    Font m_secondsFont;
+    Font m_choiceFont;
+    int m_alpha = 255;
+    int m_handling = 0;  // depth of our own window procedure on the stack
+};
+
+// Opens the warning window, one at a time, and returns at once: the Win32 side
+// of presenter::WarningPresenter, making WarningWindows for it on `timers`.
+class WarningWindows final : private presenter::WarningViewFactory {
+public:
+    // The skin step for a new window, before it shows (the warning skin).
+    using SkinStep = std::function<void(HWND window)>;
+
+    WarningWindows(presenter::Timers& timers, HICON icon, SkinStep skinStep = {});
+    ~WarningWindows() override;  // a window still counting goes with it
+    WarningWindows(const WarningWindows&) = delete;
+    WarningWindows& operator=(const WarningWindows&) = delete;
+
+    void open(const std::string& actionText, const std::string& leadText);
+    void close();
+    void setChoices(std::function<void()> cancel, std::function<void()> postpone);
+    // The open window, or nullptr.
+    WarningWindow* window() const { return m_presenter.isOpen() ? m_window : nullptr; }
+
+private:
+    presenter::WarningView& makeView(presenter::WarningViewListener& listener) override;
+
+    HICON m_icon;
+    SkinStep m_skinStep;
+    WarningWindow* m_window = nullptr;  // the one made last
+    presenter::WarningPresenter m_presenter;
+};
+
+}  // namespace velmora::winui
