@@ -19,6 +19,7 @@
 #include "app/install_layout.h"
 #include "app/postpone_step.h"
 #include "app/single_instance.h"
+#include "base/atomic_file.h"
 #include "base/date_time.h"
 #include "persist/profile_file.h"
 #include "platform/linux/dbus_power.h"
@@ -92,6 +93,8 @@ int main(int argc, char* argv[]) {
     const persist::ProfileFile settingsFile(
         places.settingsFolder().value_or(std::filesystem::path{"/dev/null"}) /
         persist::kSettingsFileName);
+    // What saves killed midway left beside the settings file.
+    base::RemoveStaleTemporaryFiles(settingsFile.path());
     platform::XdgAutostart autostart(places.configHome());
     platform::DbusPower power;
     ui::QtTimers timers;

@@ -1,14 +1,18 @@
 #include "base/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <string>
 #include <system_error>
+
+#include "base/temporary_files.h"
 
 namespace velmora::base {
 
@@ -70,9 +74,22 @@ bool makeFolders(const std::filesystem::path& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+void syncFolder(const std::filesystem::path& folder) {
+    // Makes the rename itself durable. Some file systems cannot sync a folder; the new file
+    // is in place all the same, so a failure here changes nothing for the caller.
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0) {
+        ::fsync(fd.get());
+    }
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+}  // namespace
+
 // The file a write to `path` has to replace: symbolic links followed, so that a settings file
 // kept elsewhere and linked into place stays linked.
-std::filesystem::path writeTarget(const std::filesystem::path& path) {
+std::filesystem::path SaveTarget(const std::filesystem::path& path) {
     std::filesystem::path target = path;
     for (int depth = 0; depth < 40; ++depth) {
         std::error_code error;
@@ -88,18 +105,15 @@ std::filesystem::path writeTarget(const std::filesystem::path& path) {
     return target;
 }
 
-void syncFolder(const std::filesystem::path& folder) {
-    // Makes the rename itself durable. Some file systems cannot sync a folder; the new file
-    // is in place all the same, so a failure here changes nothing for the caller.
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() >= 0) {
-        ::fsync(fd.get());
+bool ProcessMayRun(unsigned long pid) {
+    // 0 and what no pid_t can hold are no process of a save: kill() would read them as a
+    // process group, or another process.
+    if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) {
+        return true;
     }
+    // EPERM: it runs, as another user.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
-
-std::atomic<unsigned> g_tempCounter{0};
-
-}  // namespace
 
 FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
@@ -143,7 +157,7 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = writeTarget(path);
+    const std::filesystem::path target = SaveTarget(path);
     if (!target.has_filename()) {
         return false;
     }
@@ -165,13 +179,12 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         return false;
     }
 
-    // ".delp.ini.tmp-<pid>-<n>": hidden, and not ending like the file itself, so that nothing
-    // that scans the folder for *.ini or *.desktop files takes a half-written one.
     std::filesystem::path temp;
     int rawFd = -1;
     for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temp = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
-                         "-" + std::to_string(g_tempCounter++));
+        temp = folder / TemporaryFileName<char>(target.filename().native(),
+                                                static_cast<unsigned long>(::getpid()),
+                                                g_tempCounter++);
         rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (rawFd < 0 && errno != EEXIST) {
             return false;

@@ -47,4 +47,13 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 // program has the file open, whatever sharing it allows.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Removes what saves of `path` left behind when their process was killed or the machine went
+// down mid-save: the temporary files ".delp.ini.tmp-<pid>-<n>" beside the file (beside the
+// file a link points to, on POSIX) whose process no longer runs. A file of a running process
+// stays (its save may be under way), and so does every other name, a folder or a link.
+// Returns how many files it removed; a folder that cannot be listed removes none.
+//
+//   RemoveStaleTemporaryFiles("/home/ann/.config/delp.ini")  ->  2
+int RemoveStaleTemporaryFiles(const std::filesystem::path& path);
+
 }  // namespace velmora::base

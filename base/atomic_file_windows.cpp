@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/atomic_file.h"
+#include "base/temporary_files.h"
 
 namespace velmora::base {
 
@@ -77,6 +78,25 @@ std::atomic<unsigned> g_tempCounter{0};
 
 }  // namespace
 
+// A link at the path is replaced, not followed (MoveFileExW's way).
+std::filesystem::path SaveTarget(const std::filesystem::path& path) {
+    return path;
+}
+
+bool ProcessMayRun(unsigned long pid) {
+    const HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (process == nullptr) {
+        // No such process; any other failure (access denied) is a process that runs.
+        return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    }
+    // Ended, but someone still holds a handle to it: its id is not free yet.
+    DWORD code = 0;
+    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
+    ::CloseHandle(process);
+    return !ended;
+}
+
 FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes) {
     // Every sharing allowed: a program that has the file open keeps its right to write it,
     // and a save of our own may replace it meanwhile.
@@ -147,14 +167,11 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         return false;
     }
 
-    // ".delp.ini.tmp-<pid>-<n>": not ending like the file itself, so that nothing that scans
-    // the folder for *.ini files takes a half-written one.
     std::filesystem::path temp;
     HANDLE rawFile = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && rawFile == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = folder /
-               (L"." + path.filename().native() + L".tmp-" +
-                std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(g_tempCounter++));
+        temp = folder / TemporaryFileName<wchar_t>(path.filename().native(),
+                                                   ::GetCurrentProcessId(), g_tempCounter++);
         rawFile = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
         if (rawFile == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) {

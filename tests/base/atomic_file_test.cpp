@@ -246,6 +246,9 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
     EXPECT_GT(FolderNames(dir.path()).size(), 1u);
+    // Every saver is dead now: the sweep at start takes the litter away.
+    EXPECT_GT(RemoveStaleTemporaryFiles(path), 0);
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"delp.ini"});
 }
 
 }  // namespace
