@@ -75,11 +75,14 @@ test-windows: test-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora_settings_tool
 	$(MAKE) --no-print-directory windows-tests
 
-# The Windows tree with its tests, run under Wine in a prefix of their own.
+# The Windows tree with its tests, run under Wine in a prefix of their own; then
+# the Windows program end to end (label "serial"), one at a time, each on a
+# desktop and in a prefix of its own.
 windows-tests:
 	$(MAKE) --no-print-directory configure-windows WITH_TESTS=1
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
-	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS)
+	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS) -LE serial
+	ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -L serial
 
 check-format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror

@@ -1,0 +1,45 @@
+"""velmora-test.exe under Wine: the warning window slides up at the bottom
+right of the screen, counts down and closes; the action fires at its second."""
+
+import time
+
+from wine_desktop import SCREEN
+from wine_scenario import WARNING_CAPTION, WineScenario, main
+
+WARNING_SIZE = (239, 85)
+RISE = 124  # 31 steps of 4 px
+
+
+class Warning(WineScenario):
+    def test_the_warning_window_appears_counts_and_closes(self):
+        velmora = self.start_program()
+        target = self.arm_countdown(velmora, 9, warn_lead=5)
+        windows = self.desktop.wait_for(lambda: self.desktop.windows_named(WARNING_CAPTION),
+                                        "the warning window", timeout=12)
+        opened = time.time()
+        self.log(f"warning window at {opened - target:+.3f} s from the target second")
+        self.assertAlmostEqual(opened - target, -5, delta=1.0)
+        window = windows[0]
+        # At rest after the slide-in: its right edge on the screen's, 124 px up.
+        rest = (SCREEN[0] - WARNING_SIZE[0], SCREEN[1] - RISE)
+        self.desktop.wait_for(lambda: (self.desktop.placement(window) or (0, 0))[:2] == rest,
+                              f"the warning window at rest at {rest}", timeout=4)
+        x, y, width, height = self.desktop.placement(window)
+        self.assertEqual((width, height), WARNING_SIZE)
+        # The seconds label (72, 40, 48 x 32) shows another number each second.
+        seen = set()
+        for _ in range(3):
+            seen.add(bytes(b"".join(self.desktop.pixels(x + 72, y + 40, 48, 32))))
+            time.sleep(1.0)
+        self.assertEqual(len(seen), 3, "the seconds label did not count")
+        self.desktop.wait_for(lambda: not self.desktop.windows_named(WARNING_CAPTION),
+                              "the warning window to close", timeout=6)
+        closed = time.time()
+        self.log(f"warning window closed at {closed - target:+.3f} s from the target second")
+        self.assertLess(closed - target, 3.0)
+        self.assertEqual([r[0] for r in self.desktop.requests()], ["PowerOff"])
+        self.assertAlmostEqual(self.desktop.requests()[0][1], target, delta=2.0)
+
+
+if __name__ == "__main__":
+    main()
