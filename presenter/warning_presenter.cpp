@@ -21,7 +21,7 @@ WarningPresenter::~WarningPresenter() {
 
 void WarningPresenter::open(const std::string& actionText, const std::string& leadText) {
     if (m_view != nullptr) {
-        m_view->bringForward();
+        m_view->bringForward(mayTakeKeyboard(*m_view));
         return;
     }
     WarningView& view = m_views.makeView(*this);
@@ -39,8 +39,15 @@ void WarningPresenter::open(const std::string& actionText, const std::string& le
     const schedule::WarningPlace place =
         schedule::PlaceWarningWindow(screen.width, screen.height, size.width);
     view.place(place.left, place.top);
-    view.showWindow();
+    view.showWindow(mayTakeKeyboard(view));
     advance();
+}
+
+bool WarningPresenter::mayTakeKeyboard(const WarningView& view) {
+    // Someone typing in another program goes on typing there: the window only
+    // shows, and a keystroke meant elsewhere never reaches its buttons. From
+    // one of ours (the main window) the user is looking at us already.
+    return view.activeWindowIsOurs();
 }
 
 void WarningPresenter::advance() {

@@ -22,6 +22,11 @@ std::string WarningFirstLine(const std::string& actionText);
 // applies the first step and returns, and the event loop runs the rest, so the
 // clock, the watchers and the power action go on while the window counts.
 //
+// The window becomes the active window when it shows up only while the active
+// window is one of the program's own (or none is): a user typing in another
+// program keeps the keyboard, and no keystroke meant there reaches the
+// window's buttons.
+//
 // The close button slides the window out while the count holds; a window the
 // system closes (Alt+F4) just ends its count, quietly: the power action does
 // not depend on the window.
@@ -61,6 +66,8 @@ private:
     void postponeClicked() override;
     void closedBySystem() override;
 
+    // Whether a window that shows up may become the active window.
+    static bool mayTakeKeyboard(const WarningView& view);
     // The step that is due: what the timer runs.
     void advance();
     void apply(const schedule::WarningStep& step);

@@ -44,7 +44,7 @@ struct ViewSize {
 //   view.setFirstLine("距离 关机 还有");
 //   view.setSecondsText("30");
 //   view.place(1681, 1080);
-//   view.showWindow();
+//   view.showWindow(view.activeWindowIsOurs());
 //   view.moveTop(1076);
 //   view.setAlpha(163);
 class WarningView {
@@ -72,10 +72,16 @@ public:
     virtual void setFirstLine(const std::string& text) = 0;
     virtual void setSecondsText(const std::string& text) = 0;
 
-    // Shows the window the ordinary way: above the rest, not kept there.
-    virtual void showWindow() = 0;
-    // Brings the shown window above the rest and makes it the active window.
-    virtual void bringForward() = 0;
+    // Whether the active window is one of this program's own, or there is
+    // none: where the desktop cannot tell "none" apart, another program's.
+    virtual bool activeWindowIsOurs() const = 0;
+    // Shows the window the ordinary way: above the rest, not kept there. With
+    // `activate` it becomes the active window; without, the active window stays
+    // active and keeps the keyboard.
+    virtual void showWindow(bool activate) = 0;
+    // Brings the shown window above the rest; with `activate` it becomes the
+    // active window too.
+    virtual void bringForward(bool activate) = 0;
     // Takes the window off the screen for good, at once; it reports nothing
     // after this and disposes of itself.
     virtual void closeWindow() = 0;

@@ -35,6 +35,23 @@ constexpr Placement kUnitPlace{WarningWindow::kUnitLabel, 128, 40, 24, 32};
 constexpr Placement kCancelPlace{WarningWindow::kCancelButton, 6, 56, 62, 22};
 constexpr Placement kPostponePlace{WarningWindow::kPostponeButton, 158, 56, 74, 22};
 constexpr int kChoicePixelSize = 12;
+// The buttons are flat plates of a deep shade of the window's green with white
+// captions (7.4 : 1; white on the window's own green would be 1.4 : 1, too
+// faint to read) and a pale green edge; the one with the keyboard gets a white
+// edge, and a pressed one darkens.
+const QColor kChoiceFill(0, 100, 0);
+const QColor kChoicePressed(0, 70, 0);
+const QColor kChoiceText(255, 255, 255);
+const QColor kChoiceEdge(170, 255, 170);
+
+QString ChoiceStyle() {
+    return QStringLiteral(
+               "QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
+               " border-radius: 3px; padding: 0px; }"
+               "QPushButton:focus { border: 1px solid %2; }"
+               "QPushButton:pressed { background-color: %4; }")
+        .arg(kChoiceFill.name(), kChoiceText.name(), kChoiceEdge.name(), kChoicePressed.name());
+}
 
 template <typename Control>
 Control* Place(Control* control, const Placement& place) {
@@ -144,6 +161,8 @@ WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* 
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
+        button->setFlat(true);
+        button->setStyleSheet(ChoiceStyle());
         QFont font = captionFont();
         font.setPixelSize(kChoicePixelSize);
         button->setFont(font);
@@ -207,13 +226,24 @@ void WarningWindow::setSecondsText(const std::string& text) {
     m_secondsLabel->setText(QString::fromStdString(text));
 }
 
-void WarningWindow::showWindow() {
-    show();
+bool WarningWindow::activeWindowIsOurs() const {
+    return QGuiApplication::focusWindow() != nullptr;
 }
 
-void WarningWindow::bringForward() {
+void WarningWindow::showWindow(bool activate) {
+    // Without it the window manager gives a new window the keyboard.
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    show();
+    if (activate) {
+        activateWindow();
+    }
+}
+
+void WarningWindow::bringForward(bool activate) {
     raise();
-    activateWindow();
+    if (activate) {
+        activateWindow();
+    }
 }
 
 void WarningWindow::closeWindow() {

@@ -82,8 +82,11 @@ public:
     void setAlpha(int alpha) override;
     void setFirstLine(const std::string& text) override;
     void setSecondsText(const std::string& text) override;
-    void showWindow() override;
-    void bringForward() override;
+    // Ours when one of the program's windows has the keyboard. X11 tells Qt
+    // only whether it is one of ours, so "none" counts as another program's.
+    bool activeWindowIsOurs() const override;
+    void showWindow(bool activate) override;
+    void bringForward(bool activate) override;
     void closeWindow() override;
 
 protected:

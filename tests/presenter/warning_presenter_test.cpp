@@ -26,12 +26,14 @@ constexpr ViewSize kDesign{239, 85};
 constexpr int kRestTop = 956;  // 31 steps of 4 px above the screen's bottom edge
 
 // A window that shows nothing: it keeps its top edge, as the presenter reads it
-// back, and logs each call as "<ms> <call>", the virtual moment first.
+// back, and logs each call as "<ms> <call>", the virtual moment first. Whether
+// the active window is the program's own is the desktop's: `ours`, shared by
+// every view, as the test sets it.
 class FakeView final : public WarningView {
 public:
     FakeView(WarningViewListener& listener, const FakeTimers& timers, ViewSize screen,
-             ViewSize size)
-        : m_listener(listener), m_timers(timers), m_screen(screen), m_size(size) {}
+             ViewSize size, const bool& ours)
+        : m_listener(listener), m_timers(timers), m_screen(screen), m_size(size), m_ours(ours) {}
 
     ViewSize screenSize() const override { return m_screen; }
     ViewSize outerSize() const override { return m_size; }
@@ -47,8 +49,9 @@ public:
     void setAlpha(int alpha) override { record("alpha " + std::to_string(alpha)); }
     void setFirstLine(const std::string& text) override { record("first " + text); }
     void setSecondsText(const std::string& text) override { record("seconds " + text); }
-    void showWindow() override { record("show"); }
-    void bringForward() override { record("forward"); }
+    bool activeWindowIsOurs() const override { return m_ours; }
+    void showWindow(bool activate) override { record(activate ? "show" : "show inactive"); }
+    void bringForward(bool activate) override { record(activate ? "forward" : "forward inactive"); }
     void closeWindow() override {
         record("close");
         m_closed = true;
@@ -81,6 +84,7 @@ private:
     const FakeTimers& m_timers;
     ViewSize m_screen;
     ViewSize m_size;
+    const bool& m_ours;
     int m_top = 0;
     bool m_closed = false;
     std::vector<std::string> m_calls;
@@ -92,12 +96,13 @@ public:
     explicit FakeViews(const FakeTimers& timers) : m_timers(timers) {}
 
     WarningView& makeView(WarningViewListener& listener) override {
-        made.push_back(std::make_unique<FakeView>(listener, m_timers, screen, size));
+        made.push_back(std::make_unique<FakeView>(listener, m_timers, screen, size, activeIsOurs));
         return *made.back();
     }
 
     ViewSize screen = kScreen;
     ViewSize size = kDesign;
+    bool activeIsOurs = true;  // the main window active, or none
     std::vector<std::unique_ptr<FakeView>> made;
 
 private:
@@ -360,6 +365,36 @@ TEST_F(WarningPresenterTest, OneWindowAtATimeTheOpenOneBroughtForward) {
     EXPECT_EQ(view(1).calls().at(0), "60000 first 距离 重启 还有");
     EXPECT_EQ(view(1).calls().at(1), "60000 seconds 10");
     EXPECT_TRUE(presenter->isOpen());
+}
+
+// Typing in another program, the user keeps the keyboard: the window shows, or
+// comes forward, without becoming the active window. Asked each time, as the
+// active window changes while one counts.
+TEST_F(WarningPresenterTest, TakesTheKeyboardOnlyFromTheProgramsOwnWindows) {
+    const struct {
+        const char* name;
+        bool oursAtOpen;
+        bool oursLater;
+        const char* show;
+        const char* forward;
+    } kCases[] = {
+        {"ours throughout", true, true, "0 show", "200 forward"},
+        {"another program's throughout", false, false, "0 show inactive", "200 forward inactive"},
+        {"another's, then ours", false, true, "0 show inactive", "200 forward"},
+        {"ours, then another's", true, false, "0 show", "200 forward inactive"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.views.activeIsOurs = c.oursAtOpen;
+        scene.presenter->open("关机", "30");
+        EXPECT_EQ(scene.view().calls().at(3), c.show);
+        scene.runTo(200);
+        scene.views.activeIsOurs = c.oursLater;
+        scene.presenter->open("关机", "30");
+        EXPECT_EQ(scene.view().calls().back(), c.forward);
+        ASSERT_EQ(scene.views.made.size(), 1u);
+    }
 }
 
 TEST_F(WarningPresenterTest, ClosedByTheSystemTheCountEndsQuietly) {

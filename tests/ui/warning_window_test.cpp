@@ -5,7 +5,9 @@
 // program stays usable. The timeline's every step and wait is the presenter's,
 // tested in tests/presenter/warning_presenter_test.cpp.
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +28,9 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "tests/support/hermetic_test_main.h"
 #include "platform/fake/fake_clock.h"
 #include "presenter/fake/fake_timers.h"
+#include "tests/support/hermetic_test_main.h"
 #include "ui/push_button.h"
 #include "ui/transparent_label.h"
 #include "ui/warning_window.h"
@@ -88,6 +90,21 @@ public:
     QStringList reports;
 };
 
+// The contrast ratio of two colours, 1 to 21, from their relative luminance
+// in sRGB (the ratio legibility guidelines use).
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 // A family name without the foundry Qt adds when two foundries share it:
 // "Nimbus Sans [URW]" is Nimbus Sans.
 QString WithoutFoundry(QString family) {
@@ -123,6 +140,9 @@ private slots:
 
     void screenIsTheOneTheTestsAssume();
     void choiceButtonsReportAndStayClearOfTheLabels();
+    void takesTheKeyboardOnlyWhenTold();
+    void choiceButtonsAreReadableOnTheGreen();
+    void choiceButtonsByKeyboardTabAndSpaceNeverEnter();
     void frame();
     void controls_data();
     void controls();
@@ -217,7 +237,7 @@ void WarningWindowTest::frame() {
     QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window.windowModality(), Qt::NonModal);
     QCOMPARE(window.alpha(), 255);  // opaque until the first step
-    QVERIFY(!window.isVisible());   // until showWindow()
+    QVERIFY(!window.isVisible());   // until showWindow(true)
 
     // What the presenter places it by.
     QCOMPARE(window.outerSize().width, 239);
@@ -384,7 +404,7 @@ void WarningWindowTest::showsWhatItIsTold() {
 
     window->place(1681, kScreenHeight);
     QVERIFY(!window->isVisible());  // placed first, so it never shows elsewhere
-    window->showWindow();
+    window->showWindow(true);
     QVERIFY(window->isVisible());
     QCOMPARE(window->pos(), QPoint(1681, kScreenHeight));
     QCOMPARE(window->frameGeometry().right(), kScreenWidth - 1);
@@ -427,7 +447,7 @@ void WarningWindowTest::choiceButtonsReportAndStayClearOfTheLabels() {
     window->place(1681, kRestTop);
     window->setFirstLine("距离 关机 还有");
     window->setSecondsText("30");
-    window->showWindow();
+    window->showWindow(true);
 
     const struct {
         const char* name;
@@ -460,13 +480,121 @@ void WarningWindowTest::choiceButtonsReportAndStayClearOfTheLabels() {
     QVERIFY(window->isVisible());  // the view decides nothing
 }
 
+// The buttons as drawn: a plate of their own whose caption reads at 4.5 : 1 or
+// better (what legible small text needs), in a shade of the window's green, and
+// the one with the keyboard visibly marked.
+void WarningWindowTest::choiceButtonsAreReadableOnTheGreen() {
+    WarningWindow window(QStringLiteral("关机"), QStringLiteral("30"), TestIcon());
+    window.place(1681, kRestTop);
+    window.showWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QColor background = window.palette().color(QPalette::Window);
+    for (const char* name : {WarningWindow::kCancelButton, WarningWindow::kPostponeButton}) {
+        auto* button = window.findChild<QPushButton*>(QString::fromUtf8(name));
+        QVERIFY2(button->isFlat(), name);
+        button->clearFocus();
+        const QImage plain = button->grab().toImage();
+        // The plate, inside the edge; the caption's strokes, its farthest pixels.
+        const QColor fill = plain.pixelColor(3, plain.height() / 2);
+        double caption = 1.0;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 2; x < plain.width() - 2; ++x) {
+                caption = std::max(caption, Contrast(plain.pixelColor(x, y), fill));
+            }
+        }
+        QVERIFY2(caption >= 4.5, qPrintable(QStringLiteral("%1: %2 : 1 on %3")
+                                                .arg(QString::fromUtf8(name))
+                                                .arg(caption)
+                                                .arg(fill.name())));
+        // The window's hue, darker: green leads, and the plate stands out.
+        QVERIFY2(fill.green() > fill.red() && fill.green() > fill.blue(), qPrintable(fill.name()));
+        QVERIFY(Contrast(fill, background) >= 3.0);
+
+        button->setFocus(Qt::TabFocusReason);
+        const QImage focused = button->grab().toImage();
+        QVERIFY2(
+            focused.pixelColor(0, plain.height() / 2) != plain.pixelColor(0, plain.height() / 2),
+            name);
+    }
+}
+
+// Shown for a user typing in another program, the window comes up without
+// taking the keyboard from it; shown or brought forward for one in ours, it
+// becomes the active window.
+void WarningWindowTest::takesTheKeyboardOnlyWhenTold() {
+    QWidget mainWindow;  // the program's own window, active
+    mainWindow.show();
+    mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon());
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    QVERIFY(window->activeWindowIsOurs());
+    window->place(1681, kRestTop);
+    window->showWindow(false);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(mainWindow.isActiveWindow());
+    window->bringForward(false);
+    QVERIFY(mainWindow.isActiveWindow());
+
+    window->bringForward(true);
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+
+    // Shown again to take it, it does. (Another program's window having the
+    // keyboard takes a real desktop: tests/e2e/test_warning_focus.py.)
+    window->hide();
+    mainWindow.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&mainWindow));
+    window->showWindow(true);
+    QVERIFY(!window->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    QVERIFY(window->activeWindowIsOurs());
+}
+
+// Once the user is in the window: Tab goes from 取消本次 to 推迟5分钟 and back,
+// Space presses the one that has the focus, and Return or Enter presses
+// neither, so a keystroke meant for another window can never cancel or put off.
+void WarningWindowTest::choiceButtonsByKeyboardTabAndSpaceNeverEnter() {
+    RecordingListener listener;
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    window->place(1681, kRestTop);
+    window->showWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    auto* cancel = window->findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kCancelButton));
+    auto* postpone =
+        window->findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kPostponeButton));
+    QWindow* handle = window->windowHandle();
+
+    cancel->setFocus(Qt::TabFocusReason);
+    QVERIFY(cancel->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(handle, key);
+        QTest::keyClick(handle, key, Qt::KeypadModifier);
+    }
+    QCOMPARE(listener.reports, QStringList());
+
+    QTest::keyClick(handle, Qt::Key_Tab);
+    QVERIFY(postpone->hasFocus());
+    QTest::keyClick(handle, Qt::Key_Return);
+    QTest::keyClick(handle, Qt::Key_Space);
+    QCOMPARE(listener.reports, QStringList{QStringLiteral("postpone clicked")});
+
+    QTest::keyClick(handle, Qt::Key_Backtab);
+    QVERIFY(cancel->hasFocus());
+    QTest::keyClick(handle, Qt::Key_Space);
+    QCOMPARE(listener.reports,
+             (QStringList{QStringLiteral("postpone clicked"), QStringLiteral("cancel clicked")}));
+}
+
 void WarningWindowTest::closeButtonReportsTheClickAndDecidesNothing() {
     RecordingListener listener;
     QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
     const auto drop = qScopeGuard([&] { delete window.data(); });
     window->place(1681, kRestTop);
     window->setSecondsText("2");
-    window->showWindow();
+    window->showWindow(true);
 
     for (int click = 1; click <= 2; ++click) {
         QTest::mouseClick(CloseButton(*window), Qt::LeftButton);
@@ -497,7 +625,7 @@ void WarningWindowTest::closedOrDeletedFromOutsideReportsOnce() {
     RecordingListener listener;
     QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
     const auto drop = qScopeGuard([&] { delete window.data(); });
-    window->showWindow();
+    window->showWindow(true);
     if (deleted) {
         delete window.data();
     } else {
