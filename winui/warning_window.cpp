@@ -159,13 +159,26 @@ void WarningWindow::setSecondsText(const std::string& text) {
     SetWindowTextW(control(kSecondsLabel), base::WideFromUtf8(text).c_str());
 }
 
-void WarningWindow::showWindow() {
-    ShowWindow(m_window, SW_SHOW);
+bool WarningWindow::activeWindowIsOurs() const {
+    const HWND active = GetForegroundWindow();
+    if (active == nullptr) {
+        return true;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(active, &process);
+    return process == GetCurrentProcessId();
 }
 
-void WarningWindow::bringForward() {
-    SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    SetForegroundWindow(m_window);
+void WarningWindow::showWindow(bool activate) {
+    ShowWindow(m_window, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+}
+
+void WarningWindow::bringForward(bool activate) {
+    SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | (activate ? 0U : UINT{SWP_NOACTIVATE}));
+    if (activate) {
+        SetForegroundWindow(m_window);
+    }
 }
 
 void WarningWindow::closeWindow() {

@@ -52,8 +52,9 @@ public:
     void setAlpha(int alpha) override;
     void setFirstLine(const std::string& text) override;
     void setSecondsText(const std::string& text) override;
-    void showWindow() override;
-    void bringForward() override;
+    bool activeWindowIsOurs() const override;
+    void showWindow(bool activate) override;
+    void bringForward(bool activate) override;
     void closeWindow() override;
 
 private:
