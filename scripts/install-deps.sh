@@ -14,8 +14,9 @@ set -euo pipefail
 
 profile=${1:-build}
 
-# The Windows build: MinGW-w64 with POSIX threads (its libstdc++ has std::thread).
-windows=(g++-mingw-w64-x86-64-posix)
+# The Windows build: MinGW-w64 with POSIX threads (its libstdc++ has std::thread);
+# python3 writes the program icon.
+windows=(g++-mingw-w64-x86-64-posix python3)
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -39,6 +40,7 @@ if [[ $profile == test ]]; then
     desktop-file-utils appstream lintian  # the menu entry, the software-centre data, the package
     "${windows[@]}" googletest  # the Windows build's tests: GoogleTest built from its sources
     wine wine64  # ... run under Wine
+    locales  # the zh_CN locale's sources: Wine's code page 936 in the Windows end-to-end tests
   )
 elif [[ $profile == windows ]]; then
   packages=(cmake ninja-build "${windows[@]}")

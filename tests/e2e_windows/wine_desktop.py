@@ -93,8 +93,11 @@ class WineDesktop(Desktop):
         locales.mkdir()
         # Code page 936: Wine takes the ANSI code page from a Chinese locale,
         # which needs generating where the system has none.
-        subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8",
-                        str(locales / "zh_CN.UTF-8")], check=False, capture_output=True)
+        made = subprocess.run(["localedef", "-i", "zh_CN", "-f", "UTF-8",
+                               str(locales / "zh_CN.UTF-8")], capture_output=True, text=True)
+        if not (locales / "zh_CN.UTF-8").is_dir():
+            raise RuntimeError(f"localedef could not make zh_CN.UTF-8 (package locales): "
+                               f"{made.stderr.strip()}")
         self.env.update({
             "WINEPREFIX": str(self.prefix),
             "WINEARCH": "win64",
