@@ -261,7 +261,9 @@ void MainWindow::notify(const std::string& text, const std::string& title) {
         return;
     }
     // No tray to show it: a box that does not wait, so the ticks go on.
+    // Still a window of its own, but the main window's: unanswered, it goes with it.
     auto box = MakeMessageBox(Text(text), Text(title), kStyleInformation);
+    box->setParent(this, box->windowFlags());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box.release()->open();
 }
