@@ -28,6 +28,8 @@ MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramSt
       m_power(view, services),
       m_schedule(view, services, state, m_settings, m_power, std::move(warning)),
       m_clock(services.timers.make([this] { clockTick(); })) {
+    // The tray's time left follows the watchers' checks while the clock sleeps.
+    m_schedule.setAfterCheck([this] { refreshTrayTip(); });
 }
 
 MainPresenter::~MainPresenter() = default;
@@ -47,7 +49,8 @@ void MainPresenter::start() {
     clockTick();
     windowStateChanged();  // puts the tray icon in place
     m_view.showCentred();
-    updateAnimation();
+    armClock();
+    followVisibility();
 }
 
 void MainPresenter::startUpSkin() {
@@ -72,10 +75,34 @@ void MainPresenter::clockTick() {
     m_state.lastClockReading = tick.lastClockReading;
     m_view.showClock(tick.timeText, tick.uptimeText);
     refreshTrayTip();
-    m_clock->start(schedule::DelayToNextSecond(m_services.clock.localNow(), schedule::kTickSlack));
+    armClock();
+}
+
+void MainPresenter::armClock() {
+    if (windowVisible()) {
+        m_clock->start(
+            schedule::DelayToNextSecond(m_services.clock.localNow(), schedule::kTickSlack));
+    }
+}
+
+bool MainPresenter::windowVisible() const {
+    return m_started && !m_closed && m_view.isShown() && !m_view.isMinimised();
+}
+
+void MainPresenter::timeChanged() {
+    m_schedule.recheck();
+    if (m_clock->active()) {
+        clockTick();
+    }
+    refreshTrayTip();
 }
 
 void MainPresenter::startClicked() {
+    if (!m_clock->active()) {
+        // The clock sleeps while the window is hidden: arming counts from now,
+        // not from the last time the window showed.
+        m_state.lastClockReading = base::CurrentDateTime(m_services.clock.localNow());
+    }
     m_schedule.startClicked();
     refreshTrayTip();
 }
@@ -130,13 +157,13 @@ void MainPresenter::windowStateChanged() {
     if (m_closed) {
         return;
     }
-    updateAnimation();
+    followVisibility();
     if (m_view.isMinimised() && !m_hidePending) {
         // One turn of the event loop later: some window systems show the window
         // again right after reporting it minimised, which would undo a hide
         // done here.
         m_hidePending = true;
-        m_services.timers.later([this] { hideIfMinimised(); });
+        m_services.timers.later(m_alive.guard([this] { hideIfMinimised(); }));
     }
     m_view.putTrayIcon(currentTrayTip());
     m_trayTipShown = currentTrayTip();
@@ -148,7 +175,7 @@ void MainPresenter::hideIfMinimised() {
     // brought back, so it stays minimised in the taskbar.
     if (!m_closed && m_view.isMinimised() && m_view.isShown() && m_view.trayAvailable()) {
         m_view.hideWindow();
-        updateAnimation();
+        followVisibility();
     }
 }
 
@@ -165,7 +192,7 @@ void MainPresenter::trayClicked(TrayClick click, bool singleClickToggles) {
     } else {
         m_view.showRestored();
     }
-    updateAnimation();
+    followVisibility();
 }
 
 std::string MainPresenter::taskLine() const {
@@ -218,7 +245,7 @@ void MainPresenter::trayMenuChosen(TrayChoice choice) {
         case TrayChoice::ShowWindow:
             if (!m_closed) {
                 m_view.showRestored();
-                updateAnimation();
+                followVisibility();
             }
             break;
         case TrayChoice::CancelThis:
@@ -234,10 +261,17 @@ void MainPresenter::trayMenuChosen(TrayChoice choice) {
     refreshTrayTip();
 }
 
-void MainPresenter::updateAnimation() {
+void MainPresenter::followVisibility() {
     // A window that is hidden in the tray or minimised shows nothing, so it
-    // decodes and draws nothing either.
-    m_view.setAnimationRunning(m_started && m_view.isShown() && !m_view.isMinimised());
+    // decodes, formats and draws nothing either; shown again, its clock is
+    // brought up to date at once.
+    const bool visible = windowVisible();
+    m_view.setAnimationRunning(visible);
+    if (!visible) {
+        m_clock->stop();
+    } else if (!m_clock->active()) {
+        clockTick();
+    }
 }
 
 }  // namespace velmora::presenter

@@ -37,8 +37,15 @@ public:
     void start();
 
     // One tick of the clock: the time and uptime labels and LastClockReading,
-    // then the clock is armed for just after the next wall-clock second.
+    // then, while the window shows, the clock is armed for just after the next
+    // wall-clock second. Hidden in the tray or minimised, the window is not
+    // drawn and the clock sleeps; shown again, it ticks at once and then every
+    // second.
     void clockTick();
+
+    // The wall clock was set or the machine resumed (platform::TimeEvents): the
+    // watchers check at once, and a shown clock shows the new time.
+    void timeChanged();
 
     void startClicked() override;
     void cancelClicked() override;
@@ -67,7 +74,9 @@ private:
     void startUpSkin();
     void showCalendar();
     void hideIfMinimised();
-    void updateAnimation();
+    void followVisibility();
+    bool windowVisible() const;
+    void armClock();
     void refreshTrayTip();
 
     MainView& m_view;
@@ -81,6 +90,7 @@ private:
     bool m_hidePending = false;
     bool m_closed = false;
     std::string m_trayTipShown;
+    AliveToken m_alive;
 };
 
 }  // namespace velmora::presenter

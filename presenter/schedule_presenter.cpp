@@ -1,5 +1,6 @@
 #include "presenter/schedule_presenter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/texts.h"
@@ -116,7 +117,10 @@ void SchedulePresenter::startClicked() {
     m_state.scheduleTarget.minuteText = result.target.minuteText;
     m_state.scheduleTarget.secondText = result.target.secondText;
     if (!result.repeatTask) {
-        startOnce();
+        // A countdown is held on the boot clock from the moment its wall-clock
+        // estimate stands for now: it fires after its length, whatever the
+        // wall clock does meanwhile.
+        startOnce(result.countsElapsedTime ? std::optional(bootMsAt(result.moment)) : std::nullopt);
         return;
     }
     // The watcher holds the task armed here; the file and the logon entry only
@@ -173,16 +177,17 @@ void SchedulePresenter::rearmAtStartUp() {
         // A marker without a readable time: arming it would fire at a moment the
         // user never chose (an empty hour reads as midnight). Told once the
         // window and its tray icon are up.
-        m_services.timers.later([this, text = brokenRecordText(*kind)] { notify(text); });
+        m_services.timers.later(
+            m_alive.guard([this, text = brokenRecordText(*kind)] { notify(text); }));
     }
 }
 
-void SchedulePresenter::startOnce() {
-    m_once.start(m_onceRunning);
+void SchedulePresenter::startOnce(std::optional<std::uint64_t> dueBootMs) {
+    const MainForm form = m_view.readForm();
+    const schedule::WatchInput input = watchInput(form);
+    m_once.start(m_onceRunning, input, dueBootMs);
     m_onceRunning = true;
-    if (!m_onceTimer->active()) {
-        armNextTick(*m_onceTimer);
-    }
+    sleepOnce(input);
 }
 
 void SchedulePresenter::stopOnce() {
@@ -191,12 +196,12 @@ void SchedulePresenter::stopOnce() {
 }
 
 void SchedulePresenter::startRepeat(const schedule::RepeatTask& task) {
+    const MainForm form = m_view.readForm();
+    const schedule::WatchInput input = watchInput(form);
     m_repeatTask = task;
-    m_repeat.start(m_repeatRunning);
+    m_repeat.start(m_repeatRunning, input);
     m_repeatRunning = true;
-    if (!m_repeatTimer->active()) {
-        armNextTick(*m_repeatTimer);
-    }
+    sleepRepeat(input);
 }
 
 void SchedulePresenter::stopRepeat() {
@@ -205,46 +210,79 @@ void SchedulePresenter::stopRepeat() {
     m_repeatTimer->stop();
 }
 
-void SchedulePresenter::armNextTick(Timer& timer) {
-    timer.start(schedule::DelayToNextSecond(m_services.clock.localNow(), schedule::kTickSlack));
+void SchedulePresenter::sleepOnce(const schedule::WatchInput& input) {
+    m_onceTimer->start(m_once.sleep(m_state.scheduleTarget, input));
+}
+
+void SchedulePresenter::sleepRepeat(const schedule::WatchInput& input) {
+    if (m_repeatTask) {
+        m_repeatTimer->start(m_repeat.sleep(*m_repeatTask, input));
+    }
 }
 
 schedule::WatchInput SchedulePresenter::watchInput(const MainForm& form) const {
+    // The form outlives the input: leadText points into it.
+    const platform::LocalMillis local = m_services.clock.localNow();
     schedule::WatchInput input;
-    input.now = base::CurrentDateTime(m_services.clock.localNow());
+    input.now = base::CurrentDateTime(local);
+    input.intoSecond = schedule::IntoSecond(local);
+    input.bootMs = m_services.clock.msSinceBoot();
     input.warn = form.warn;
     input.leadText = form.lead;
     return input;
+}
+
+std::uint64_t SchedulePresenter::bootMsAt(base::DateTime moment) const {
+    const platform::LocalMillis local = m_services.clock.localNow();
+    const std::int64_t ahead =
+        (schedule::SecondsOf(moment) - schedule::SecondsOf(base::CurrentDateTime(local))) * 1000 -
+        schedule::IntoSecond(local).count();
+    return m_services.clock.msSinceBoot() +
+           static_cast<std::uint64_t>(std::max<std::int64_t>(ahead, 0));
 }
 
 void SchedulePresenter::onceTick() {
     if (!m_onceRunning) {
         return;
     }
-    armNextTick(*m_onceTimer);
     const MainForm form = m_view.readForm();
+    const schedule::WatchInput input = watchInput(form);
     const schedule::WatchResult result =
-        m_once.tick(m_state.scheduleTarget, form.repetition, watchInput(form));
+        m_once.tick(m_state.scheduleTarget, form.repetition, input);
     if (result.action == schedule::WatchAction::Fire ||
         result.action == schedule::WatchAction::Missed) {
         stopOnce();  // a task that runs once ends either way
+    } else {
+        sleepOnce(input);
     }
     carryOut(result.action, form);
+    if (m_afterCheck) {
+        m_afterCheck();
+    }
 }
 
 void SchedulePresenter::repeatTick() {
     if (!m_repeatRunning || !m_repeatTask) {
         return;
     }
-    armNextTick(*m_repeatTimer);
     const MainForm form = m_view.readForm();
-    const schedule::WatchResult result = m_repeat.tick(*m_repeatTask, watchInput(form));
+    const schedule::WatchInput input = watchInput(form);
+    const schedule::WatchResult result = m_repeat.tick(*m_repeatTask, input);
     if (result.action == schedule::WatchAction::Fire) {
         // A task that runs once and happens to be armed too goes with it; the
         // repeat watcher keeps running for the next occurrence.
         stopOnce();
     }
+    sleepRepeat(input);
     carryOut(result.action, form);
+    if (m_afterCheck) {
+        m_afterCheck();
+    }
+}
+
+void SchedulePresenter::recheck() {
+    onceTick();
+    repeatTick();
 }
 
 void SchedulePresenter::carryOut(schedule::WatchAction action, const MainForm& form) {
@@ -274,6 +312,12 @@ void SchedulePresenter::carryOut(schedule::WatchAction action, const MainForm& f
 std::optional<base::DateTime> SchedulePresenter::onceMoment() const {
     if (!m_onceRunning) {
         return std::nullopt;
+    }
+    if (const auto due = m_once.dueBootMs()) {
+        // Where the wall clock will stand when the countdown ends: the armed
+        // estimate, unless the clock has been set since.
+        const auto left = static_cast<std::int64_t>(*due - m_services.clock.msSinceBoot());
+        return base::CurrentDateTime(m_services.clock.localNow() + std::chrono::milliseconds{left});
     }
     const schedule::ScheduleTarget& t = m_state.scheduleTarget;
     return schedule::TargetMoment(t.dateText, t.hourText, t.minuteText, t.secondText);
@@ -328,6 +372,7 @@ void SchedulePresenter::cancelThisOccurrence() {
         return;
     }
     m_repeat.skip(occurrence->regular);
+    sleepRepeat(watchInput(m_view.readForm()));
     m_power.cancelPending();
     if (m_warning.close) {
         m_warning.close();
@@ -351,7 +396,16 @@ void SchedulePresenter::postpone(std::chrono::seconds by) {
         m_state.scheduleTarget.hourText = moved.hourText;
         m_state.scheduleTarget.minuteText = moved.minuteText;
         m_state.scheduleTarget.secondText = moved.secondText;
-        m_once.start(/*wasRunning=*/true);  // warns again, and may fire, for the new moment
+        // Warns again, and may fire, for the new moment; a countdown's elapsed
+        // target moves by as much.
+        const auto due = m_once.dueBootMs();
+        const MainForm form = m_view.readForm();
+        const schedule::WatchInput input = watchInput(form);
+        m_once.start(/*wasRunning=*/true, input,
+                     due ? std::optional(*due + static_cast<std::uint64_t>(by.count()) * 1000)
+                         : std::nullopt);
+        m_once.seenUntil(input);  // a warning due already opens below, once
+        sleepOnce(input);
         if (m_warning.close) {
             m_warning.close();
         }
@@ -380,6 +434,10 @@ void SchedulePresenter::postpone(std::chrono::seconds by) {
         return;
     }
     m_repeat.move(occurrence->regular, later);
+    const MainForm form = m_view.readForm();
+    const schedule::WatchInput input = watchInput(form);
+    m_repeat.seenUntil(input);  // a warning due already opens below, once
+    sleepRepeat(input);
     warnAgainIfDue(later);
 }
 

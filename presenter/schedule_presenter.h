@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,11 +23,15 @@ namespace velmora::presenter {
 // this class reads the form, runs the watchers' timers and carries out what
 // they decide.
 //
-// Each watcher's timer (the once-watcher for a task that runs once, the
-// repeat-watcher for a daily or weekly one) is re-armed for just after every
-// wall-clock second, so a target fires within milliseconds of its second.
-// Nothing here waits inside a tick: the warning window, the power request and
-// the notices all return at once.
+// Each watcher (the once-watcher for a task that runs once, the repeat-watcher
+// for a daily or weekly one) sleeps on its timer until just after the next
+// moment that matters, its warning moment or its target, so a target fires
+// within milliseconds of its second; and never longer than a minute, so that a
+// change of the wall clock that nothing reported is still seen within one.
+// A reported one (the clock set, a resume) makes both check at once
+// (recheck()). A countdown counts elapsed time on the boot clock, whatever the
+// wall clock does. Nothing here waits inside a tick: the warning window, the
+// power request and the notices all return at once.
 class SchedulePresenter {
 public:
     // How far 推迟5分钟 puts an occurrence off.
@@ -93,6 +98,11 @@ public:
     // One tick of each watcher, as its timer runs it.
     void onceTick();
     void repeatTick();
+    // The wall clock was set or the machine resumed: the running watchers check
+    // now, by the crossing rule, and sleep anew from there.
+    void recheck();
+    // Runs after every check of a watcher (what shows the time left refreshes).
+    void setAfterCheck(std::function<void()> afterCheck) { m_afterCheck = std::move(afterCheck); }
 
     bool onceRunning() const { return m_onceRunning; }
     bool repeatRunning() const { return m_repeatRunning; }
@@ -112,12 +122,16 @@ public:
     static std::string skippedText(base::DateTime next);
 
 private:
-    void startOnce();
+    void startOnce(std::optional<std::uint64_t> dueBootMs);
     void stopOnce();
     void startRepeat(const schedule::RepeatTask& task);
     void stopRepeat();
-    void armNextTick(Timer& timer);
+    void sleepOnce(const schedule::WatchInput& input);
+    void sleepRepeat(const schedule::WatchInput& input);
     schedule::WatchInput watchInput(const MainForm& form) const;
+    // The boot clock's reading when the wall clock's second `moment` begins, as
+    // far as the clock tells now.
+    std::uint64_t bootMsAt(base::DateTime moment) const;
     void carryOut(schedule::WatchAction action, const MainForm& form);
     void notify(const std::string& text);
     std::optional<base::DateTime> onceMoment() const;
@@ -138,6 +152,8 @@ private:
     std::optional<schedule::RepeatTask> m_repeatTask;  // what the repeat watcher watches
     bool m_onceRunning = false;
     bool m_repeatRunning = false;
+    std::function<void()> m_afterCheck;
+    AliveToken m_alive;
 };
 
 }  // namespace velmora::presenter

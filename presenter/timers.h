@@ -33,7 +33,33 @@ public:
 
     // Runs `work` on the next turn of the event loop, in the order asked: what
     // a handler must not do inside itself, such as opening a box that waits.
+    // Work that uses an object which may be gone by then is wrapped with that
+    // object's AliveToken.
     virtual void later(std::function<void()> work) = 0;
+};
+
+// Keeps work queued with Timers::later() from running after its owner is
+// destroyed: a presenter holds one and wraps the work that captures it.
+//
+//   m_services.timers.later(m_alive.guard([this] { hideIfMinimised(); }));
+//
+// Once the token is gone, guarded work that is still queued does nothing.
+class AliveToken {
+public:
+    AliveToken() = default;
+    AliveToken(const AliveToken&) = delete;
+    AliveToken& operator=(const AliveToken&) = delete;
+
+    std::function<void()> guard(std::function<void()> work) const {
+        return [alive = std::weak_ptr<const bool>(m_token), work = std::move(work)] {
+            if (!alive.expired()) {
+                work();
+            }
+        };
+    }
+
+private:
+    std::shared_ptr<const bool> m_token = std::make_shared<const bool>(true);
 };
 
 }  // namespace velmora::presenter

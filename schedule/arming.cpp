@@ -67,6 +67,7 @@ ArmingResult ArmCountdown(const ArmingInput& in) {
         in.lastClockReading, base::DateTimeUnit::Seconds, base::TruncToInt(total));
     ArmingResult result;
     result.target = TargetOf(moment);
+    result.countsElapsedTime = true;
     return result;
 }
 

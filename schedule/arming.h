@@ -45,6 +45,10 @@ struct ArmingResult {
     std::optional<ArmingRefusal> refusal;
     ScheduleTarget target;        // date, hour, minute and second texts; joinedText left empty
     base::DateTime moment = 0.0;  // TargetMoment of the target's texts
+    // A countdown counts elapsed time: it fires when its length has passed,
+    // whatever happens to the wall clock meanwhile, and its texts and moment
+    // are only the wall-clock estimate of that.
+    bool countsElapsedTime = false;
     // For a daily or weekly task: what the repeat watcher is to watch, and
     // what the settings file records for the next start.
     std::optional<RepeatTask> repeatTask;
@@ -65,7 +69,8 @@ struct ArmingResult {
 //
 // Targets: clock time takes the date box and the three texts as typed; after
 // boot counts hours and minutes from the boot time (lastClockReading minus the
-// uptime's whole seconds); the countdown counts from lastClockReading.
+// uptime's whole seconds); the countdown counts from lastClockReading, and its
+// watcher holds it on the boot clock (countsElapsedTime).
 ArmingResult Arm(const ArmingInput& input);
 
 }  // namespace velmora::schedule

@@ -32,13 +32,15 @@ ClockTick ReadClockTick(const platform::Clock& clock) {
     return tick;
 }
 
-std::chrono::milliseconds DelayToNextSecond(platform::LocalMillis localNow,
-                                            std::chrono::milliseconds slack) {
-    using std::chrono::milliseconds;
+std::chrono::milliseconds IntoSecond(platform::LocalMillis localNow) {
     // Floor, not truncation: a local time before the epoch still has a positive
     // sub-second part.
-    const auto intoSecond = localNow - std::chrono::floor<std::chrono::seconds>(localNow);
-    return milliseconds{1000} - intoSecond + slack;
+    return localNow - std::chrono::floor<std::chrono::seconds>(localNow);
+}
+
+std::chrono::milliseconds DelayToNextSecond(platform::LocalMillis localNow,
+                                            std::chrono::milliseconds slack) {
+    return std::chrono::milliseconds{1000} - IntoSecond(localNow) + slack;
 }
 
 }  // namespace velmora::schedule

@@ -41,6 +41,10 @@ ClockTick ReadClockTick(const platform::Clock& clock);
 // early still reads the new second.
 inline constexpr std::chrono::milliseconds kTickSlack{5};
 
+// How far into its wall-clock second a reading lies: 0 to 999 ms, also before
+// the epoch.
+std::chrono::milliseconds IntoSecond(platform::LocalMillis localNow);
+
 // How long to wait so that the next tick lands just after the next wall-clock
 // second begins: the labels then change within a few milliseconds of the second,
 // and a late tick never shows a time a second old. Always in (0, 1000 + slack].

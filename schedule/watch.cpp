@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "schedule/clock_tick.h"
 #include "schedule/target_moment.h"
 
 namespace velmora::schedule {
@@ -13,27 +14,95 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
-// What to do about one target moment in this tick; warnedFor keeps a warning
-// from opening twice for the same occurrence.
-WatchResult Decide(const Crossing& crossing, std::int64_t target, base::DateTime targetMoment,
-                   std::int64_t now, const WatchInput& input,
+// One target on one clock, all in the same unit (seconds of the wall clock or
+// milliseconds of the boot clock): the target, its warning moment, now, and
+// how late the target may be seen and still fire.
+struct Moments {
+    std::int64_t target = 0;
+    std::int64_t warning = 0;
+    std::int64_t now = 0;
+    std::int64_t grace = 0;
+};
+
+// What to do about one target in this tick; warnedFor keeps a warning from
+// opening twice for the same occurrence.
+WatchResult Decide(const Crossing& crossing, const Moments& m, base::DateTime occurrence, bool warn,
                    std::optional<std::int64_t>& warnedFor) {
-    if (crossing.crossed(target, now)) {
-        return {now - target <= kFireGraceSeconds ? WatchAction::Fire : WatchAction::Missed,
-                targetMoment};
+    if (crossing.crossed(m.target, m.now)) {
+        return {m.now - m.target <= m.grace ? WatchAction::Fire : WatchAction::Missed, occurrence};
     }
-    if (input.warn && target > now && warnedFor != target) {
-        const std::int64_t warning = SecondsOf(WarningMoment(targetMoment, input.leadText));
-        if (warning < target && crossing.crossed(warning, now) &&
-            now - warning <= kFireGraceSeconds) {
-            warnedFor = target;
-            return {WatchAction::OpenWarning, targetMoment};
-        }
+    if (warn && m.target > m.now && warnedFor != m.target && m.warning < m.target &&
+        crossing.crossed(m.warning, m.now) && m.now - m.warning <= m.grace) {
+        warnedFor = m.target;
+        return {WatchAction::OpenWarning, occurrence};
     }
     return {};
 }
 
+// The lead as a signed offset in whole seconds: -30 for "30".
+std::int64_t LeadOffset(std::string_view leadText) {
+    return base::TruncToInt(-base::TextToNumber(leadText));
+}
+
+// The wall-clock moments of a target moment, in seconds.
+Moments WallMoments(base::DateTime moment, const WatchInput& input) {
+    return {SecondsOf(moment), SecondsOf(WarningMoment(moment, input.leadText)),
+            SecondsOf(input.now), kFireGraceSeconds};
+}
+
+// The boot-clock moments of a target reading, in milliseconds.
+Moments BootMoments(std::uint64_t due, const WatchInput& input) {
+    const auto target = static_cast<std::int64_t>(due);
+    return {target, target + LeadOffset(input.leadText) * 1000,
+            static_cast<std::int64_t>(input.bootMs), kFireGraceMs};
+}
+
+// Where a target stands for the sleep after a check.
+enum class Pending {
+    Ahead,    // not reached yet, or reached while the watcher idles
+    Overdue,  // reached and not yet checked: right after a start in its second
+    Done,     // fired, told as missed, or stepped over: no more checks for it
+};
+
+// The sleep after a check, given the time left (ms, from now) to the target and
+// to its warning moment.
+std::chrono::milliseconds SleepTowards(std::int64_t targetLeft, std::int64_t warningLeft,
+                                       bool warned, Pending pending) {
+    using std::chrono::milliseconds;
+    if (pending == Pending::Done) {
+        return SleepBefore(std::nullopt, std::nullopt);
+    }
+    std::optional<milliseconds> next;
+    if (targetLeft > 0) {
+        next = milliseconds{targetLeft};
+    } else if (pending == Pending::Overdue) {
+        next = milliseconds{0};
+    }
+    if (!warned && warningLeft > 0 && warningLeft < targetLeft) {
+        next = milliseconds{warningLeft};
+    }
+    return SleepBefore(next, milliseconds{targetLeft});
+}
+
 }  // namespace
+
+std::chrono::milliseconds SleepBefore(std::optional<std::chrono::milliseconds> untilNext,
+                                      std::optional<std::chrono::milliseconds> untilTarget) {
+    using std::chrono::milliseconds;
+    if (untilNext && *untilNext <= kSafetyCheck) {
+        return std::max(*untilNext, milliseconds{0}) + kTickSlack;
+    }
+    if (!untilTarget) {
+        return kSafetyCheck;
+    }
+    // The whole seconds left drop to 60 k - 1 one second after a whole minute
+    // before the target's second: land there, within (0, kSafetyCheck].
+    milliseconds grid = (*untilTarget - milliseconds{59'000}) % kSafetyCheck;
+    if (grid <= milliseconds{0}) {
+        grid += kSafetyCheck;
+    }
+    return grid + kTickSlack;
+}
 
 bool Crossing::crossed(std::int64_t momentSeconds, std::int64_t nowSeconds) const {
     return momentSeconds > previous(nowSeconds) && momentSeconds <= nowSeconds;
@@ -55,17 +124,24 @@ base::DateTime WarningMoment(base::DateTime target, std::string_view leadText) {
                                base::TruncToInt(-base::TextToNumber(leadText)));
 }
 
-void OnceWatch::start(bool wasRunning) {
+void OnceWatch::start(bool wasRunning, const WatchInput& at,
+                      std::optional<std::uint64_t> dueBootMs) {
     if (!wasRunning) {
         m_crossing.reset();
+        m_bootCrossing.reset();
     }
+    m_crossing.begin(SecondsOf(at.now));
+    m_bootCrossing.begin(static_cast<std::int64_t>(at.bootMs));
+    m_dueBootMs = dueBootMs;
     m_warnedFor.reset();
     m_doneFor.reset();
 }
 
 WatchResult OnceWatch::tick(ScheduleTarget& target, int repetitionIndex, const WatchInput& input) {
     m_crossing.begin(SecondsOf(input.now));
-    if (repetitionIndex != 0) {
+    m_bootCrossing.begin(static_cast<std::int64_t>(input.bootMs));
+    m_idle = repetitionIndex != 0;
+    if (m_idle) {
         // Idle. The previous check stays where it was: switching back then sees
         // a target passed meanwhile, and fires it or reports it missed, rather
         // than leaving it armed for a second that will never come.
@@ -75,23 +151,50 @@ WatchResult OnceWatch::tick(ScheduleTarget& target, int repetitionIndex, const W
         base::JoinTexts(target.dateText, target.hourText, target.minuteText, target.secondText);
     const base::DateTime moment =
         TargetMoment(target.dateText, target.hourText, target.minuteText, target.secondText);
-    const std::int64_t now = SecondsOf(input.now);
-    const std::int64_t at = SecondsOf(moment);
+    const Moments moments =
+        m_dueBootMs ? BootMoments(*m_dueBootMs, input) : WallMoments(moment, input);
     WatchResult result;
-    if (m_doneFor != at) {
-        result = Decide(m_crossing, at, moment, now, input, m_warnedFor);
+    if (m_doneFor != moments.target) {
+        result = Decide(m_dueBootMs ? m_bootCrossing : m_crossing, moments, moment, input.warn,
+                        m_warnedFor);
         if (result.action == WatchAction::Fire || result.action == WatchAction::Missed) {
-            m_doneFor = at;
+            m_doneFor = moments.target;
         }
     }
-    m_crossing.advance(now);
+    m_crossing.advance(SecondsOf(input.now));
+    m_bootCrossing.advance(static_cast<std::int64_t>(input.bootMs));
     return result;
 }
 
-void RepeatWatch::start(bool wasRunning) {
+void OnceWatch::seenUntil(const WatchInput& at) {
+    m_crossing.advance(SecondsOf(at.now));
+    m_bootCrossing.advance(static_cast<std::int64_t>(at.bootMs));
+}
+
+std::chrono::milliseconds OnceWatch::sleep(const ScheduleTarget& target,
+                                           const WatchInput& input) const {
+    const base::DateTime moment =
+        TargetMoment(target.dateText, target.hourText, target.minuteText, target.secondText);
+    const Moments m = m_dueBootMs ? BootMoments(*m_dueBootMs, input) : WallMoments(moment, input);
+    const Crossing& crossing = m_dueBootMs ? m_bootCrossing : m_crossing;
+    Pending pending = Pending::Ahead;
+    if (m_doneFor == m.target || (!m_idle && m.target <= crossing.previous(m.now))) {
+        pending = Pending::Done;  // a target stepped over before it was armed never fires
+    } else if (!m_idle && m.target <= m.now) {
+        pending = Pending::Overdue;
+    }
+    // Wall seconds are counted to the start of their second.
+    const std::int64_t scale = m_dueBootMs ? 1 : 1000;
+    const std::int64_t offset = m_dueBootMs ? 0 : input.intoSecond.count();
+    return SleepTowards((m.target - m.now) * scale - offset, (m.warning - m.now) * scale - offset,
+                        m_warnedFor == m.target, pending);
+}
+
+void RepeatWatch::start(bool wasRunning, const WatchInput& at) {
     if (!wasRunning) {
         m_crossing.reset();
     }
+    m_crossing.begin(SecondsOf(at.now));
     m_warnedFor.reset();
     m_changed.clear();
 }
@@ -176,17 +279,34 @@ WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
     const bool latestCrossed = latest && m_crossing.crossed(SecondsOf(*latest), now);
     if (latestCrossed && !(m_firedFor && SecondsOf(*latest) <= *m_firedFor)) {
         const std::int64_t at = SecondsOf(*latest);
-        result = Decide(m_crossing, at, *latest, now, input, m_warnedFor);
+        result = Decide(m_crossing, WallMoments(*latest, input), *latest, input.warn, m_warnedFor);
         if (result.action == WatchAction::Fire) {
             m_firedFor = at;
         } else if (std::exchange(m_missedFor, at) == at) {
             result = {};  // told once already (the clock was set back over it)
         }
     } else if (upcoming) {
-        result = Decide(m_crossing, SecondsOf(*upcoming), *upcoming, now, input, m_warnedFor);
+        result =
+            Decide(m_crossing, WallMoments(*upcoming, input), *upcoming, input.warn, m_warnedFor);
     }
     m_crossing.advance(now);
     return result;
+}
+
+void RepeatWatch::seenUntil(const WatchInput& at) {
+    m_crossing.advance(SecondsOf(at.now));
+}
+
+std::chrono::milliseconds RepeatWatch::sleep(const RepeatTask& task,
+                                             const WatchInput& input) const {
+    const auto next = upcoming(task, input.now);
+    if (!next) {
+        return SleepBefore(std::nullopt, std::nullopt);
+    }
+    const Moments m = WallMoments(next->moment, input);
+    const std::int64_t offset = input.intoSecond.count();
+    return SleepTowards((m.target - m.now) * 1000 - offset, (m.warning - m.now) * 1000 - offset,
+                        m_warnedFor == m.target, Pending::Ahead);
 }
 
 }  // namespace velmora::schedule

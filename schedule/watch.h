@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -32,18 +33,43 @@ struct WatchResult {
     base::DateTime occurrence = 0.0;  // the target moment the action is about
 };
 
+// The same grace on the boot clock, for targets that count elapsed time.
+inline constexpr std::int64_t kFireGraceMs = kFireGraceSeconds * 1000;
+
+// The longest a watcher sleeps between two checks. A change of the wall clock
+// that nothing reports (a time-zone change, daylight saving, a clock set where
+// no notification reaches the program) is seen within this.
+inline constexpr std::chrono::milliseconds kSafetyCheck{60'000};
+
 // What a tick reads besides the target: the current moment (read once for the
 // tick) and the warning settings.
 struct WatchInput {
     base::DateTime now = 0.0;
     bool warn = false;          // warning check box ticked
     std::string_view leadText;  // warning lead in seconds, as typed
+    // How far into its wall-clock second `now` was read (0 to 999 ms), and the
+    // boot clock (platform::Clock::msSinceBoot()) at the same time.
+    std::chrono::milliseconds intoSecond{0};
+    std::uint64_t bootMs = 0;
 };
+
+// How long a watcher may sleep after a check: until just after the next
+// moment that matters (untilNext, measured to the start of its second), and
+// never longer than kSafetyCheck. Safety checks fall just after the time left to
+// the target (untilTarget) has dropped below a whole minute, so what shows the
+// time left in whole minutes is right when it is refreshed after each check.
+// Empty durations: nothing ahead, a safety check only.
+//
+//   SleepBefore(30s, 30s)      == 30s + kTickSlack
+//   SleepBefore(3h, 3h)        == 1s + kTickSlack   (then 60 s apart)
+std::chrono::milliseconds SleepBefore(std::optional<std::chrono::milliseconds> untilNext,
+                                      std::optional<std::chrono::milliseconds> untilTarget);
 
 // Remembers the previous check and decides by crossing, not landing: a moment
 // counts when it lies after the previous check and at or before now. So a late
 // tick still sees a second it stepped over, and a clock set back sees nothing
-// twice.
+// twice. The unit is the caller's: seconds of the wall clock, or milliseconds
+// of the boot clock.
 class Crossing {
 public:
     // Forgets the previous check; the next check counts the second it lands in.
@@ -63,12 +89,19 @@ private:
     std::optional<std::int64_t> m_previous;
 };
 
-// The watcher of a task that runs once: its target is the armed ScheduleTarget.
+// The watcher of a task that runs once: its target is the armed ScheduleTarget,
+// a moment of the wall clock, unless it counts elapsed time (a countdown): then
+// the target is a reading of the boot clock, which counts suspend too and is
+// never set, and the ScheduleTarget's texts are only the wall-clock estimate.
 class OnceWatch {
 public:
-    // A watcher (re)started by arming: the first tick counts from the second it
-    // lands in. A running watcher that is armed again keeps its previous check.
-    void start(bool wasRunning);
+    // A watcher (re)started by arming at `at` (read as a tick reads the clock):
+    // the checks count from there, so a first check that comes late (the
+    // machine slept) still sees the target it stepped over. A running watcher
+    // that is armed again keeps its previous check. dueBootMs is a countdown's
+    // target on the boot clock; empty for a target of the wall clock.
+    void start(bool wasRunning, const WatchInput& at,
+               std::optional<std::uint64_t> dueBootMs = std::nullopt);
 
     // One tick. repetitionIndex is the repetition's current choice: while it is
     // not "once" the watcher idles (and keeps running). Refreshes the target's
@@ -77,10 +110,26 @@ public:
     // over it does not fire it, or tell it, again.
     WatchResult tick(ScheduleTarget& target, int repetitionIndex, const WatchInput& input);
 
+    // How long to sleep after a check at `input`: until the warning moment (as
+    // the lead box gives it, ticked or not, so ticking it later still warns on
+    // time) or the target, whichever comes next; see SleepBefore.
+    std::chrono::milliseconds sleep(const ScheduleTarget& target, const WatchInput& input) const;
+
+    // Moments up to `at` count as seen: the next check crosses only what lies
+    // after it. For a target put off by the user, whose warning was given again
+    // as it was put off.
+    void seenUntil(const WatchInput& at);
+
+    // A countdown's target on the boot clock; empty for a wall-clock target.
+    std::optional<std::uint64_t> dueBootMs() const { return m_dueBootMs; }
+
 private:
-    Crossing m_crossing;
+    Crossing m_crossing;      // seconds of the wall clock
+    Crossing m_bootCrossing;  // milliseconds of the boot clock
+    std::optional<std::uint64_t> m_dueBootMs;
+    bool m_idle = false;  // the last tick found the repetition not "once"
     std::optional<std::int64_t> m_warnedFor;
-    std::optional<std::int64_t> m_doneFor;  // the target second fired or told as missed
+    std::optional<std::int64_t> m_doneFor;  // the target fired or told as missed
 };
 
 // The watcher of a daily or weekly task: it watches the task that arming (or
@@ -97,10 +146,17 @@ public:
         bool operator==(const Occurrence&) const = default;
     };
 
-    // A watcher (re)started by arming forgets what the user did to single
-    // occurrences.
-    void start(bool wasRunning);
+    // A watcher (re)started by arming at `at` forgets what the user did to
+    // single occurrences; its checks count from `at`, as OnceWatch's do.
+    void start(bool wasRunning, const WatchInput& at);
     WatchResult tick(const RepeatTask& task, const WatchInput& input);
+
+    // As OnceWatch::seenUntil.
+    void seenUntil(const WatchInput& at);
+
+    // How long to sleep after a check at `input`: until the next occurrence or
+    // its warning moment; see OnceWatch::sleep.
+    std::chrono::milliseconds sleep(const RepeatTask& task, const WatchInput& input) const;
 
     // The first occurrence after now, skipped ones left out, moved ones at
     // their new moment.

@@ -1,13 +1,21 @@
 #pragma once
 
+#include <chrono>
+#include <utility>
+
 #include "platform/clock.h"
+#include "platform/time_events.h"
 
 namespace velmora::platform {
 
 // A clock that moves only when a test moves it. advance() moves all three clocks
 // together, as real time does; setLocal() makes the wall clock jump on its own,
-// as when the user sets the clock or the machine resumes from suspend.
-class FakeClock final : public Clock {
+// as when the user sets the clock or daylight saving changes, with no word to
+// anyone; setLocalAnnounced() does the same and reports it, as the system does
+// when the clock is set; suspend() lets time pass while the machine sleeps (the
+// wall clock and the uptime move on, steady time and the event loop's timers do
+// not) and reports the resume.
+class FakeClock final : public Clock, public TimeEvents {
 public:
     explicit FakeClock(LocalMillis local = LocalMillis{}, std::uint64_t msSinceBoot = 0)
         : m_local(local), m_msSinceBoot(msSinceBoot) {}
@@ -15,6 +23,8 @@ public:
     LocalMillis localNow() const override { return m_local; }
     std::chrono::steady_clock::time_point steadyNow() const override { return m_steady; }
     std::uint64_t msSinceBoot() const override { return m_msSinceBoot; }
+
+    void setListener(Listener listener) override { m_listener = std::move(listener); }
 
     void advance(std::chrono::milliseconds step) {
         m_local += step;
@@ -24,10 +34,26 @@ public:
     void setLocal(LocalMillis local) { m_local = local; }
     void setMsSinceBoot(std::uint64_t ms) { m_msSinceBoot = ms; }
 
+    void setLocalAnnounced(LocalMillis local) {
+        m_local = local;
+        announce(TimeChange::ClockSet);
+    }
+    void suspend(std::chrono::milliseconds asleep) {
+        m_local += asleep;
+        m_msSinceBoot += static_cast<std::uint64_t>(asleep.count());
+        announce(TimeChange::Resumed);
+    }
+    void announce(TimeChange change) const {
+        if (m_listener) {
+            m_listener(change);
+        }
+    }
+
 private:
     LocalMillis m_local;
     std::chrono::steady_clock::time_point m_steady{};
     std::uint64_t m_msSinceBoot;
+    Listener m_listener;
 };
 
 }  // namespace velmora::platform

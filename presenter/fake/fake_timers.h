@@ -61,6 +61,7 @@ public:
             }
             step(next->m_due - m_now);
             next->m_active = false;
+            m_firedAt.push_back(m_now);
             next->m_work();
             settle();
         }
@@ -69,6 +70,13 @@ public:
 
     // The time the timers count on, from the fake's creation.
     std::chrono::milliseconds now() const { return m_now; }
+    // When each timer that ran fell due, in order: the event loop's wakeups.
+    const std::vector<std::chrono::milliseconds>& firedAt() const { return m_firedAt; }
+    // How many timers ran since `since` (on now()'s scale).
+    int firedSince(std::chrono::milliseconds since) const {
+        return static_cast<int>(std::count_if(m_firedAt.begin(), m_firedAt.end(),
+                                              [since](auto at) { return at >= since; }));
+    }
     // How many timers are armed.
     int armed() const {
         return static_cast<int>(std::count_if(m_timers.begin(), m_timers.end(),
@@ -106,6 +114,7 @@ private:
     platform::FakeClock& m_clock;
     std::vector<FakeTimer*> m_timers;
     std::deque<std::function<void()>> m_later;
+    std::vector<std::chrono::milliseconds> m_firedAt;
     std::chrono::milliseconds m_now{0};
     std::uint64_t m_nextOrder = 0;
 };

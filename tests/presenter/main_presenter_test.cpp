@@ -445,8 +445,8 @@ TEST_F(MainPresenterTest, MissedTargetIsToldNotFired) {
     countdown("10");
     m_presenter->startClicked();
     runUntil(OnMay(1, 10h + 2s));
-    m_clock.setLocal(m_clock.localNow() + 2h);  // the machine slept through it
-    m_timers.advance(1s);
+    m_clock.suspend(2h);  // the machine slept through it
+    m_timers.advance(10s);
     EXPECT_TRUE(m_power.requests().empty());
     EXPECT_FALSE(schedule().onceRunning());
     EXPECT_EQ(m_view.notices, std::vector<std::string>{SchedulePresenter::missedText()});

@@ -40,7 +40,7 @@ class OnceScenario {
 public:
     OnceScenario(ScheduleTarget target, base::DateTime start)
         : m_target(std::move(target)), m_now(start) {
-        m_watch.start(false);
+        m_watch.start(false, {.now = start, .leadText = {}});
     }
 
     void warnWith(const char* lead) {
@@ -51,7 +51,8 @@ public:
 
     // One tick at now, then now moves on by step seconds.
     void tick() {
-        const WatchResult result = m_watch.tick(m_target, m_repetition, {m_now, m_warn, m_lead});
+        const WatchResult result = m_watch.tick(m_target, m_repetition,
+                                                {.now = m_now, .warn = m_warn, .leadText = m_lead});
         if (result.action != WatchAction::Nothing) {
             m_events.push_back({result.action, base::DateTimeToText(m_now),
                                 base::DateTimeToText(result.occurrence)});
@@ -244,7 +245,7 @@ RepeatTask Weekly(base::DateTime date, int hour, int minute = 0, int second = 0)
 class RepeatScenario {
 public:
     RepeatScenario(RepeatTask task, base::DateTime start) : m_task(task), m_now(start) {
-        m_watch.start(false);
+        m_watch.start(false, {.now = start, .leadText = {}});
     }
     void warnWith(const char* lead) {
         m_warn = true;
@@ -253,7 +254,8 @@ public:
     // Ticks every step seconds for the given number of seconds.
     void run(int seconds, int step = 1) {
         for (int i = 0; i < seconds; i += step) {
-            const WatchResult result = m_watch.tick(m_task, {m_now, m_warn, m_lead});
+            const WatchResult result =
+                m_watch.tick(m_task, {.now = m_now, .warn = m_warn, .leadText = m_lead});
             if (result.action != WatchAction::Nothing) {
                 m_events.push_back({result.action, base::DateTimeToText(m_now),
                                     base::DateTimeToText(result.occurrence)});

@@ -1,0 +1,487 @@
+// The watchers asleep between the moments that matter, on virtual time: how
+// often the program wakes, what a clock change or a resume does while they
+// sleep, countdowns that count elapsed time, and the clock that sleeps with the
+// window hidden. No toolkit, no waiting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "persist/profile_file.h"
+#include "platform/fake/fake_autostart.h"
+#include "platform/fake/fake_clock.h"
+#include "platform/fake/fake_power.h"
+#include "presenter/fake/fake_main_view.h"
+#include "presenter/fake/fake_timers.h"
+#include "presenter/main_presenter.h"
+#include "tests/support/test_support.h"
+
+namespace velmora::presenter {
+namespace {
+
+using namespace std::chrono;
+using platform::LocalMillis;
+using schedule::TimingMode;
+
+LocalMillis OnMay(unsigned day, milliseconds timeOfDay) {
+    return LocalMillis{local_days{2024y / May / std::chrono::day{day}}.time_since_epoch()} +
+           timeOfDay;
+}
+
+// 2024-05-01 10:00:00.250; the machine has run for an hour.
+const LocalMillis kStart = OnMay(1, 10h + 250ms);
+constexpr std::uint64_t kBootAtStart = 3'600'000;
+
+class SleepingWatchersTest : public ::testing::Test {
+protected:
+    SleepingWatchersTest() {
+        m_view.form.hour = "12";
+        m_view.form.minute = "12";
+        m_view.form.second = "12";
+        // What the platform reports goes where the program sends it.
+        m_clock.setListener([this](platform::TimeChange) {
+            if (m_presenter) {
+                m_presenter->timeChanged();
+            }
+        });
+    }
+
+    void start() {
+        m_presenter = std::make_unique<MainPresenter>(
+            m_view, m_services, m_state,
+            SchedulePresenter::Warning{[this](const std::string& action, const std::string&) {
+                                           m_warnings.push_back(action);
+                                       },
+                                       [this] { m_warnings.push_back("closed"); }});
+        m_presenter->start();
+        m_timers.settle();
+    }
+    // Into the tray, as a double click on the icon does.
+    void hide() {
+        m_presenter->trayClicked(TrayClick::Double, false);
+        ASSERT_FALSE(m_view.shown);
+    }
+    void show() {
+        m_presenter->trayClicked(TrayClick::Double, false);
+        ASSERT_TRUE(m_view.shown);
+    }
+    void countdown(const char* minutes) {
+        m_view.form.mode = TimingMode::Countdown;
+        m_view.form.countdownMinutes = minutes;
+        m_view.form.repetition = 0;
+        m_presenter->startClicked();
+    }
+    void clockTime(const char* hour, const char* minute, int repetition = 0) {
+        m_view.form.mode = TimingMode::ClockTime;
+        m_view.form.date = base::DateOnly(base::CurrentDateTime(m_clock.localNow()));
+        m_view.form.hour = hour;
+        m_view.form.minute = minute;
+        m_view.form.second = "0";
+        m_view.form.repetition = repetition;
+        m_presenter->startClicked();
+        ASSERT_TRUE(m_view.boxes.empty());
+    }
+    // Real time passes (the event loop's timers with it) until the wall clock
+    // reads `until`.
+    void runUntil(LocalMillis until) { m_timers.advance(until - m_clock.localNow()); }
+    // Real time passes until the boot clock reads `bootMs`.
+    void runUntilBoot(std::uint64_t bootMs) {
+        m_timers.advance(milliseconds{static_cast<std::int64_t>(bootMs - m_clock.msSinceBoot())});
+    }
+    std::size_t fired() const { return m_power.requests().size(); }
+    std::size_t missed() const {
+        return static_cast<std::size_t>(std::count(m_view.notices.begin(), m_view.notices.end(),
+                                                   SchedulePresenter::missedText()));
+    }
+    // The most wakeups of the event loop within any minute since `since`.
+    int mostWakeupsInAMinute(milliseconds since) const {
+        const auto& at = m_timers.firedAt();
+        int most = 0;
+        for (auto first = at.begin(); first != at.end(); ++first) {
+            if (*first < since) {
+                continue;
+            }
+            const auto inMinute = std::count_if(
+                first, at.end(), [&](milliseconds t) { return t < *first + milliseconds{60'000}; });
+            most = std::max(most, static_cast<int>(inMinute));
+        }
+        return most;
+    }
+
+    velmora::testing::TempDir m_dir;
+    const persist::ProfileFile m_file{m_dir / "delp.ini"};
+    platform::FakeClock m_clock{kStart, kBootAtStart};
+    FakeTimers m_timers{m_clock};
+    platform::FakeAutostart m_autostart;
+    platform::FakePower m_power;
+    Services m_services{m_clock, m_file, m_autostart, m_power, "/opt/velmora/velmora", m_timers};
+    std::vector<std::string> m_warnings;
+    FakeMainView m_view;
+    ProgramState m_state;
+    std::unique_ptr<MainPresenter> m_presenter;
+};
+
+// -------------------------------------------------------------- asleep hidden
+
+TEST_F(SleepingWatchersTest, AHiddenTaskWakesOnlyForItsWarningItsTargetAndSafetyChecks) {
+    start();
+    m_view.form.warn = true;
+    m_view.form.lead = "30";
+    clockTime("13", "0");
+    hide();
+    m_view.calls.clear();
+    const milliseconds armed = m_timers.now();
+
+    runUntil(OnMay(1, 12h + 59min + 29s + 990ms));
+    EXPECT_TRUE(m_warnings.empty());
+    runUntil(OnMay(1, 12h + 59min + 30s + 10ms));  // the warning within 10 ms of its second
+    EXPECT_EQ(m_warnings, std::vector<std::string>{"关机"});
+    runUntil(OnMay(1, 12h + 59min + 59s + 990ms));
+    EXPECT_EQ(fired(), 0u);
+    runUntil(OnMay(1, 13h + 10ms));  // the action within 10 ms of its second
+    EXPECT_EQ(fired(), 1u);
+
+    // Three hours asleep: a safety check a minute, the warning and the target,
+    // and nothing drawn or formatted for the hidden window.
+    const int wakeups = m_timers.firedSince(armed);
+    EXPECT_LE(wakeups, 3 * 60 + 3);
+    EXPECT_GE(wakeups, 3 * 60 - 3);
+    EXPECT_LE(mostWakeupsInAMinute(armed), 3);
+    EXPECT_TRUE(m_view.calls.empty());
+}
+
+TEST_F(SleepingWatchersTest, NothingArmedAndHiddenWakesNothing) {
+    start();
+    hide();
+    const milliseconds hidden = m_timers.now();
+    runUntil(OnMay(1, 16h));
+    EXPECT_EQ(m_timers.firedSince(hidden), 0);
+    EXPECT_EQ(m_timers.armed(), 0);
+}
+
+// The tray's time left is refreshed by the watchers' checks while the clock
+// sleeps, and is right whenever the user can look at it.
+TEST_F(SleepingWatchersTest, TheTrayTipKeepsTheTimeLeftWhileHidden) {
+    start();
+    clockTime("12", "0");
+    hide();
+    for (milliseconds step = 0ms; step < 2h; step += 7s) {
+        runUntil(kStart + step);
+        ASSERT_EQ(m_view.trayIcon, std::optional(m_presenter->currentTrayTip()))
+            << m_presenter->currentTrayTip();
+    }
+}
+
+TEST_F(SleepingWatchersTest, ShowingTheWindowResumesTheClockAtOnceAndHidingStopsIt) {
+    start();
+    countdown("240");
+    hide();
+    m_view.calls.clear();
+    runUntil(OnMay(1, 11h + 30s));
+    EXPECT_TRUE(m_view.calls.empty());
+
+    show();
+    EXPECT_EQ(m_view.calls, std::vector<std::string>{"clock"});  // at once, not a second later
+    EXPECT_EQ(m_view.timeText, "2024年5月1日11时0分30秒");
+    EXPECT_EQ(m_state.lastClockReading, base::MakeDateTime(2024, 5, 1, 11, 0, 30));
+    EXPECT_TRUE(m_view.animationRunning);
+    runUntil(OnMay(1, 11h + 33s + 10ms));
+    EXPECT_EQ(m_view.calls.size(), 4u);  // then every second
+    EXPECT_EQ(m_view.timeText, "2024年5月1日11时0分33秒");
+
+    hide();
+    m_view.calls.clear();
+    runUntil(OnMay(1, 11h + 10min));
+    EXPECT_TRUE(m_view.calls.empty());
+    EXPECT_FALSE(m_view.animationRunning);
+
+    // Minimised where no tray shows, the window stays in the taskbar: nothing
+    // to draw there either.
+    show();
+    m_view.tray = false;
+    m_view.minimised = true;
+    m_presenter->windowStateChanged();
+    m_timers.settle();
+    m_view.calls.clear();
+    runUntil(OnMay(1, 11h + 20min));
+    EXPECT_TRUE(m_view.calls.empty());
+    m_view.minimised = false;
+    m_presenter->windowStateChanged();
+    ASSERT_FALSE(m_view.calls.empty());
+    EXPECT_EQ(m_view.calls.front(), "clock");
+}
+
+// Started from the tray's window after hours hidden, arming counts from now,
+// not from the moment the clock last ticked.
+TEST_F(SleepingWatchersTest, ArmingAfterHoursHiddenCountsFromNow) {
+    start();
+    hide();
+    runUntil(OnMay(1, 14h + 250ms));
+    countdown("10");
+    EXPECT_EQ(m_presenter->schedule().nextAction()->moment,
+              base::MakeDateTime(2024, 5, 1, 14, 10, 0));
+}
+
+// --------------------------------------------- clock changes while asleep
+
+TEST_F(SleepingWatchersTest, AClockSetForwardAcrossTheTargetWhileAsleep) {
+    const struct {
+        const char* name;
+        bool countdown;            // a countdown of 180 minutes, or 13:00 by the clock
+        milliseconds jump;         // the clock set forward at 12:58:30.250, from 10:00 armed
+        bool announced;            // the system reported it
+        std::size_t fired;         // by 13:05 wall / 3 h 5 min elapsed
+        std::size_t missed;        // "已错过预定时间"
+        milliseconds firedWithin;  // real time from the jump to the action
+    } kCases[] = {
+        // Announced: looked at at once, by the crossing rule.
+        {"clock time, 100 s forward, told", false, 100s, true, 1, 0, 0ms},
+        {"clock time, 2 h forward, told", false, 2h, true, 0, 1, 0ms},
+        // Not announced: seen at the next safety check, within a minute, late by
+        // up to that: past the grace, the target is told as missed.
+        {"clock time, 100 s forward, untold", false, 100s, false, 1, 0, 60s},
+        {"clock time, 2 h forward, untold", false, 2h, false, 0, 1, 60s},
+        // A countdown counts elapsed time: the wall clock does not move it.
+        {"countdown, 100 s forward, told", true, 100s, true, 0, 0, 0ms},
+        {"countdown, 2 h forward, told", true, 2h, true, 0, 0, 0ms},
+        {"countdown, 2 h forward, untold", true, 2h, false, 0, 0, 0ms},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setLocal(kStart);
+        m_clock.setMsSinceBoot(kBootAtStart);
+        m_power = platform::FakePower{};
+        m_view = FakeMainView{};
+        start();
+        if (c.countdown) {
+            countdown("180");
+        } else {
+            clockTime("13", "0");
+        }
+        hide();
+        m_view.notices.clear();
+        runUntil(OnMay(1, 12h + 58min + 30s + 250ms));
+        const std::uint64_t bootAtJump = m_clock.msSinceBoot();
+        if (c.announced) {
+            m_clock.setLocalAnnounced(m_clock.localNow() + c.jump);
+        } else {
+            m_clock.setLocal(m_clock.localNow() + c.jump);
+        }
+        m_timers.advance(c.firedWithin);
+        EXPECT_EQ(fired(), c.fired);
+        EXPECT_EQ(missed(), c.missed);
+        // Whatever the jump, nothing more happens, and a countdown fires at its
+        // length: 3 h from 10:00:00, when its estimate was taken.
+        runUntilBoot(bootAtJump + 89'750 - 10);
+        EXPECT_EQ(fired(), c.fired);
+        runUntilBoot(bootAtJump + 89'750 + 10);
+        EXPECT_EQ(fired(), c.fired + (c.countdown ? 1 : 0));
+        runUntilBoot(bootAtJump + 3'600'000);
+        EXPECT_EQ(fired(), c.fired + (c.countdown ? 1 : 0));
+        EXPECT_EQ(missed(), c.missed);
+    }
+}
+
+TEST_F(SleepingWatchersTest, AClockSetBackAfterTheActionDoesNotRunItAgain) {
+    for (const int repetition : {0, 1}) {
+        SCOPED_TRACE(repetition);
+        m_clock.setLocal(kStart);
+        m_power = platform::FakePower{};
+        start();
+        clockTime("10", "5", repetition);
+        hide();
+        runUntil(OnMay(1, 10h + 5min + 1s));
+        ASSERT_EQ(fired(), 1u);
+        m_clock.setLocalAnnounced(OnMay(1, 10h + 4min));
+        runUntil(OnMay(1, 10h + 8min));
+        m_clock.setLocal(OnMay(1, 10h + 3min));  // and once more, untold
+        runUntil(OnMay(1, 10h + 8min));
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(missed(), 0u);
+        if (repetition == 1) {
+            m_presenter->cancelClicked();  // the task's markers go, for the next round
+        }
+    }
+}
+
+// ----------------------------------------------------------------- resume
+
+TEST_F(SleepingWatchersTest, AResumeIsLookedAtOnceByTheCrossingRule) {
+    const struct {
+        const char* name;
+        bool countdown;       // 10 minutes, or 10:10 by the clock
+        milliseconds asleep;  // from 10:05:00.250
+        std::size_t fired;
+        std::size_t missed;
+    } kCases[] = {
+        {"clock time, 30 s after the target", false, 5min + 30s, 1, 0},
+        {"clock time, 2 min after the target", false, 7min, 0, 1},
+        {"countdown, 30 s after the target", true, 5min + 30s, 1, 0},
+        {"countdown, 2 min after the target", true, 7min, 0, 1},
+        {"countdown, woken before the target", true, 4min, 0, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setLocal(kStart);
+        m_clock.setMsSinceBoot(kBootAtStart);
+        m_power = platform::FakePower{};
+        m_view = FakeMainView{};
+        start();
+        if (c.countdown) {
+            countdown("10");
+        } else {
+            clockTime("10", "10");
+        }
+        hide();
+        runUntil(OnMay(1, 10h + 5min + 250ms));
+        m_clock.suspend(c.asleep);  // told as it resumes: no timer has to run
+        EXPECT_EQ(fired(), c.fired);
+        EXPECT_EQ(missed(), c.missed);
+        runUntil(OnMay(1, 11h));
+        const bool stillDue = c.fired == 0 && c.missed == 0;
+        EXPECT_EQ(fired(), c.fired + (stillDue ? 1 : 0));  // never fired late
+        EXPECT_EQ(missed(), c.missed);
+    }
+}
+
+// --------------------------------------------------- countdowns elapse
+
+TEST_F(SleepingWatchersTest, ACountdownFiresAtItsLengthWhateverTheWallClockDoes) {
+    const struct {
+        const char* name;
+        milliseconds step;  // the wall clock moved at 3 minutes in
+        bool announced;
+    } kCases[] = {
+        {"30 s forward", 30s, true},
+        {"60 s back", -60s, true},
+        {"2 h forward", 2h, true},
+        {"daylight saving ends (an hour back, untold)", -1h, false},
+        {"daylight saving starts (an hour forward, untold)", 1h, false},
+        {"60 s back, untold", -60s, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setLocal(kStart);
+        m_clock.setMsSinceBoot(kBootAtStart);
+        m_power = platform::FakePower{};
+        m_view = FakeMainView{};
+        start();
+        hide();
+        const std::uint64_t armedAt = m_clock.msSinceBoot();
+        countdown("10");
+        // The wall-clock estimate, as armed.
+        EXPECT_EQ(m_state.scheduleTarget.hourText + ":" + m_state.scheduleTarget.minuteText + ":" +
+                      m_state.scheduleTarget.secondText,
+                  "10:10:0");
+        runUntilBoot(armedAt + 3 * 60'000);
+        if (c.announced) {
+            m_clock.setLocalAnnounced(m_clock.localNow() + c.step);
+        } else {
+            m_clock.setLocal(m_clock.localNow() + c.step);
+        }
+        // The tray follows where the wall clock will stand at the end.
+        EXPECT_EQ(m_presenter->schedule().nextAction()->moment,
+                  base::CurrentDateTime(OnMay(1, 10h + 10min) + c.step));
+        // Due 10 minutes after the moment its estimate was taken (10:00:00).
+        runUntilBoot(armedAt + 10 * 60'000 - 250 - 10);
+        EXPECT_EQ(fired(), 0u);
+        EXPECT_TRUE(m_view.notices.empty());
+        runUntilBoot(armedAt + 10 * 60'000 - 250 + 10);
+        EXPECT_EQ(fired(), 1u);
+        runUntilBoot(armedAt + 3 * 3'600'000);
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_TRUE(m_view.notices.empty());
+        EXPECT_EQ(m_state.scheduleTarget.minuteText, "10");  // the texts stay the estimate
+    }
+}
+
+TEST_F(SleepingWatchersTest, PostponingACountdownMovesItsElapsedTarget) {
+    start();
+    m_view.form.warn = true;
+    m_view.form.lead = "30";
+    const std::uint64_t armedAt = m_clock.msSinceBoot();
+    countdown("10");
+    runUntilBoot(armedAt + 9 * 60'000 + 40'000);
+    ASSERT_EQ(m_warnings, std::vector<std::string>{"关机"});
+    m_clock.setLocal(m_clock.localNow() - 1h);  // untold
+    m_presenter->schedule().postpone(minutes{5});
+    EXPECT_EQ(m_presenter->schedule().nextAction()->moment,
+              base::MakeDateTime(2024, 5, 1, 9, 15, 0));
+    runUntilBoot(armedAt + 15 * 60'000 - 30'000 - 250 - 10);
+    EXPECT_EQ(m_warnings, (std::vector<std::string>{"关机", "closed"}));
+    runUntilBoot(armedAt + 15 * 60'000 - 30'000 - 250 + 10);
+    EXPECT_EQ(m_warnings, (std::vector<std::string>{"关机", "closed", "关机"}));
+    runUntilBoot(armedAt + 15 * 60'000 - 250 - 10);
+    EXPECT_EQ(fired(), 0u);
+    runUntilBoot(armedAt + 15 * 60'000 - 250 + 10);
+    EXPECT_EQ(fired(), 1u);
+}
+
+// ------------------------------------------------------- daylight saving
+
+// A daily task keeps the wall clock: on the day the clocks go back its time
+// comes twice and it runs once; on the day they go forward its time never
+// comes and it is told as missed. Neither change is reported by the system
+// (the system clock itself does not move), so the safety checks see them.
+TEST_F(SleepingWatchersTest, ADailyTaskOnTheDaysTheClocksChange) {
+    const struct {
+        const char* name;
+        const char* hour;
+        const char* minute;
+        milliseconds changeAt;  // the local time of the change, on 1 May
+        milliseconds change;
+        std::size_t fired;
+        std::size_t missed;
+    } kCases[] = {
+        {"clocks go back at 03:00 over 02:30", "2", "30", 3h, -1h, 1, 0},
+        {"clocks go forward at 02:00 over 02:30", "2", "30", 2h, 1h, 0, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setLocal(OnMay(1, 1h + 250ms));
+        m_power = platform::FakePower{};
+        m_view = FakeMainView{};
+        m_state = ProgramState{};
+        start();
+        clockTime(c.hour, c.minute, 1);
+        hide();
+        runUntil(OnMay(1, c.changeAt));
+        m_clock.setLocal(m_clock.localNow() + c.change);
+        runUntil(OnMay(1, 6h));
+        EXPECT_EQ(fired(), c.fired);
+        EXPECT_EQ(missed(), c.missed);
+        runUntil(OnMay(2, 2h + 30min + 10ms));  // the next day runs as usual
+        EXPECT_EQ(fired(), c.fired + 1);
+        m_presenter->cancelClicked();
+    }
+}
+
+// ------------------------------------------------------------- lifetimes
+
+TEST_F(SleepingWatchersTest, WorkQueuedByADestroyedPresenterNeverRuns) {
+    start();
+    m_view.minimised = true;
+    m_presenter->windowStateChanged();  // hides into the tray a turn later
+    m_presenter.reset();
+    m_timers.settle();
+    EXPECT_TRUE(m_view.shown);
+
+    // A recorded task whose time cannot be read is told a turn later.
+    m_file.writeValue("配置1", "配置", "8");
+    m_file.writeValue("配置20", "配置", "1");
+    m_view = FakeMainView{};
+    m_state = ProgramState{};
+    m_presenter =
+        std::make_unique<MainPresenter>(m_view, m_services, m_state, SchedulePresenter::Warning{});
+    m_presenter->start();
+    m_presenter.reset();
+    m_timers.settle();
+    EXPECT_TRUE(m_view.notices.empty());
+}
+
+}  // namespace
+}  // namespace velmora::presenter
