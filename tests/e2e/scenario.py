@@ -232,14 +232,16 @@ class Scenario(unittest.TestCase):
         """A moment on the program's clock as seconds since the epoch."""
         return (local - self.offset).replace(tzinfo=datetime.timezone.utc).timestamp()
 
-    def start_program(self, argv=None):
+    def start_program(self, argv=None, env=None):
         """Starts the program (or argv, e.g. an autostart entry's command) and
-        waits for its main window."""
+        waits for its main window. env: variables added to the desktop's."""
         self._starts += 1
         name = f"program-{self._starts}"
         with open(self.evidence / f"{name}.out", "wb") as out, \
                 open(self.evidence / f"{name}.err", "wb") as err:
-            process = self.desktop.spawn(argv or [self.program], stdout=out, stderr=err)
+            process = self.desktop.spawn(argv or [self.program],
+                                         env={**self.desktop.env, **env} if env else None,
+                                         stdout=out, stderr=err)
 
         def shown():
             if process.poll() is not None:
