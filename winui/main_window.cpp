@@ -270,11 +270,14 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
             Control{place.name, window, spin, place.kind, place.spinMinimum, place.spinMaximum});
         ++id;
     }
-    // The group boxes lie under the controls they frame.
-    for (const Control& control : m_controls) {
-        if (control.name == "分组框1" || control.name == "分组框2") {
-            SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0,
-                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Labels lie under the controls they overlap ("执行次数：" runs into its
+    // combo box), and the group boxes under everything they frame.
+    for (const ControlKind kind : {ControlKind::Label, ControlKind::GroupBox}) {
+        for (const Control& control : m_controls) {
+            if (control.kind == kind) {
+                SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
         }
     }
 }
