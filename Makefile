@@ -82,7 +82,7 @@ windows-tests:
 	$(MAKE) --no-print-directory configure-windows WITH_TESTS=1
 	cmake --build $(WINDOWS_BUILD_DIR) -j $(JOBS)
 	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -j $(JOBS) -LE serial
-	ctest --test-dir $(WINDOWS_BUILD_DIR) --output-on-failure -L serial
+	scripts/run-windows-tests.sh $(WINDOWS_BUILD_DIR) -L serial
 
 check-format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
