@@ -44,6 +44,17 @@ if ! wine wineboot -i >/dev/null 2>&1 </dev/null; then
   echo "run-windows-tests.sh: wineboot could not make the prefix" >&2
   exit 1
 fi
+# Windows without a display: Wine's null display driver, which the desktop
+# (explorer) takes when it starts, so the server and its services are started
+# again after the choice (services with /dev/null, as above). Tests that make
+# windows (the skinning library's) then run headless.
+wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+if ! wineserver -p >/dev/null 2>&1 </dev/null || ! wine wineboot >/dev/null 2>&1 </dev/null; then
+  echo "run-windows-tests.sh: Wine did not start again" >&2
+  exit 1
+fi
 echo "Wine prefix ready in $((SECONDS - started)) s: $WINEPREFIX"
 
 ctest --test-dir "$build" --output-on-failure --timeout 120 "$@"

@@ -1,5 +1,7 @@
-# Writes OUTPUT, a C++ source that defines velmora::ui::SkinLibraryImage()
-# (ui/skin_library_file.h) as the bytes of INPUT, the built skinning library.
+# Writes OUTPUT, a C++ source that defines NAMESPACE::SkinLibraryImage(),
+# declared in HEADER, as the bytes of INPUT, the built skinning library. The
+# Qt program's by default (velmora::ui, ui/skin_library_file.h); the Windows
+# program's loader passes its own (winskin/).
 #
 #   cmake -DINPUT=libvelmora-skin.so -DOUTPUT=skin_library_image.cpp -P embed_library_image.cmake
 #
@@ -7,6 +9,12 @@
 # rebuilds nothing further.
 if(NOT INPUT OR NOT OUTPUT)
   message(FATAL_ERROR "embed_library_image.cmake needs INPUT and OUTPUT")
+endif()
+if(NOT HEADER)
+  set(HEADER ui/skin_library_file.h)
+endif()
+if(NOT NAMESPACE)
+  set(NAMESPACE velmora::ui)
 endif()
 
 file(READ "${INPUT}" hex HEX)
@@ -19,9 +27,9 @@ string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x
 
 file(WRITE "${OUTPUT}.new" "// Generated from ${INPUT} by skin/embed_library_image.cmake; do not edit.
 
-#include \"ui/skin_library_file.h\"
+#include \"${HEADER}\"
 
-namespace velmora::ui {
+namespace ${NAMESPACE} {
 
 namespace {
 const unsigned char kImage[${size}] = {
@@ -33,7 +41,7 @@ std::span<const unsigned char> SkinLibraryImage() {
     return kImage;
 }
 
-}  // namespace velmora::ui
+}  // namespace ${NAMESPACE}
 ")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

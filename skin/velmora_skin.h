@@ -1,15 +1,25 @@
 #pragma once
 
-// The two entries of Velmora's skinning library, libvelmora-skin.so. The
-// library restyles every window of the Qt Widgets program that loads it; the
-// program looks the entries up by name at run time (ui/skin_library_loader.h)
-// and never links the library.
+// The two entries of Velmora's skinning library: libvelmora-skin.so (skin/),
+// which restyles every window of the Qt Widgets program that loads it, and
+// velmora-skin.dll (winskin/), which restyles every window of the Win32 thread
+// that calls it. The program looks the entries up by name at run time
+// (ui/skin_library_loader.h, winskin/skin_library_windows.h) and never links
+// the library.
 //
-// Both entries run on the GUI thread of a process that has a QApplication;
-// without one they do nothing and return 0.
+// Linux: both entries run on the GUI thread of a process that has a
+// QApplication; without one they do nothing and return 0.
+// Windows: both entries run on the thread that owns the program's windows, and
+// restyle that thread's windows; called from another thread than the first
+// caller's, they do nothing and return 0.
 
-// Exported from the library whatever its default symbol visibility.
+// Exported from the library whatever its default symbol visibility; on Windows
+// only these two are exported.
+#if defined(_WIN32)
+#define VELMORA_SKIN_ENTRY __declspec(dllexport)
+#else
 #define VELMORA_SKIN_ENTRY __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 
