@@ -126,8 +126,10 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
         static_cast<std::size_t>(info.st_size) > maxBytes) {
         return {FileContent::Status::Failed, {}};
     }
+    // One byte more than the file holds, so that the end shows without growing the buffer
+    // (growing it would copy the whole file).
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {

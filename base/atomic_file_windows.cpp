@@ -114,8 +114,10 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
         size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
         return {FileContent::Status::Failed, {}};
     }
+    // One byte more than the file holds, so that the end shows without growing the buffer
+    // (growing it would copy the whole file).
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    bytes.resize(static_cast<std::size_t>(size.QuadPart) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) {

@@ -103,59 +103,25 @@ bool hasLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-}  // namespace
-
-ProfileDocument::ProfileDocument() : m_sections(1) {
-}
-
-ProfileDocument::ProfileDocument(std::string bytes) : m_source(std::move(bytes)), m_sections(1) {
-    const char* data = m_source.data();
-    const std::size_t total = m_source.size();
-    std::size_t begin = 0;
-    while (begin < total) {
-        const auto* newline =
-            static_cast<const char*>(std::memchr(data + begin, '\n', total - begin));
-        std::size_t end = newline != nullptr ? static_cast<std::size_t>(newline - data) : total;
-        std::uint8_t endSize = 0;
-        if (newline != nullptr) {
-            endSize = 1;
-            if (end > begin && data[end - 1] == '\r') {
-                --end;
-                endSize = 2;
-            }
-        }
-        Line line = parseLine(0, begin, end - begin, endSize, begin == 0);
-        if (line.kind == LineKind::Header) {
-            m_firstSection.try_emplace(foldCase(name(line)), m_sections.size());
-            m_sections.push_back(Section{{}, true});
-            ++m_namedSections;
-        } else if (line.kind == LineKind::BrokenHeader) {
-            m_sections.emplace_back();
-        }
-        m_sections.back().lines.push_back(line);
-        begin = end + endSize;
+// FNV-1a of a folded name: the index's key.
+std::uint32_t nameHash(std::string_view folded) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : folded) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
     }
+    return hash;
 }
 
-std::string_view ProfileDocument::content(const Line& line) const {
-    const std::string& store = line.store == 0 ? m_source : m_written[line.store - 1];
-    return std::string_view(store).substr(line.begin, line.size);
-}
+enum class LineKind : std::uint8_t { Other, Header, BrokenHeader, Entry };
 
-std::string_view ProfileDocument::name(const Line& line) const {
-    return content(line).substr(line.nameBegin, line.nameSize);
-}
+struct ParsedLine {
+    LineKind kind = LineKind::Other;
+    std::string_view name;       // header: the name; entry: the key
+    std::size_t valueBegin = 0;  // entry: the first byte after '='
+};
 
-ProfileDocument::Line ProfileDocument::parseLine(std::uint32_t store, std::size_t begin,
-                                                 std::size_t size, std::uint8_t endSize,
-                                                 bool firstInFile) const {
-    Line line;
-    line.store = store;
-    line.begin = begin;
-    line.size = static_cast<std::uint32_t>(size);
-    line.endSize = endSize;
-    const std::string_view text = content(line);
-
+ParsedLine parseLine(std::string_view text, bool firstInFile) {
+    ParsedLine line;
     std::size_t start = 0;
     if (firstInFile && text.starts_with(kByteOrderMark)) {
         start = kByteOrderMark.size();
@@ -163,16 +129,11 @@ ProfileDocument::Line ProfileDocument::parseLine(std::uint32_t store, std::size_
     while (start < text.size() && isBlank(text[start])) {
         ++start;
     }
-    const auto setName = [&](std::size_t from, std::size_t to) {
-        const std::string_view trimmed = trimBlanks(text.substr(from, to - from));
-        line.nameBegin = static_cast<std::uint32_t>(trimmed.data() - text.data());
-        line.nameSize = static_cast<std::uint32_t>(trimmed.size());
-    };
     if (start < text.size() && text[start] == '[') {
         const std::size_t close = findChar(text, ']', start + 1);
         if (close != std::string_view::npos) {
             line.kind = LineKind::Header;
-            setName(start + 1, close);
+            line.name = trimBlanks(text.substr(start + 1, close - start - 1));
         } else {
             line.kind = LineKind::BrokenHeader;
         }
@@ -181,55 +142,214 @@ ProfileDocument::Line ProfileDocument::parseLine(std::uint32_t store, std::size_
     const std::size_t equals = text.find('=', start);
     if (equals != std::string_view::npos) {
         line.kind = LineKind::Entry;
-        setName(start, equals);
-        line.valueBegin = static_cast<std::uint32_t>(equals + 1);
+        line.name = trimBlanks(text.substr(start, equals - start));
+        line.valueBegin = equals + 1;
     }
     return line;
 }
 
-ProfileDocument::Line ProfileDocument::storeLine(std::string text, std::uint8_t endSize) {
-    const std::size_t size = text.size() - endSize;
-    m_written.push_back(std::move(text));
-    return parseLine(static_cast<std::uint32_t>(m_written.size()), 0, size, endSize, false);
-}
-
-void ProfileDocument::ensureLineEnd(Line& line) {
-    if (line.endSize != 0) {
-        return;
+// Calls visit(content, lineSize) for each line of text, lineSize counting the line end.
+// Stops when visit returns true.
+template <typename Visit>
+void forEachLineOf(std::string_view text, Visit&& visit) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto* newline =
+            static_cast<const char*>(std::memchr(text.data() + begin, '\n', text.size() - begin));
+        std::size_t end =
+            newline != nullptr ? static_cast<std::size_t>(newline - text.data()) : text.size();
+        const std::size_t next = newline != nullptr ? end + 1 : end;
+        if (newline != nullptr && end > begin && text[end - 1] == '\r') {
+            --end;
+        }
+        if (visit(text.substr(begin, end - begin), begin, next - begin)) {
+            return;
+        }
+        begin = next;
     }
-    // Same content in a new store; the offsets within the line stay valid.
-    std::string text(content(line));
-    text += "\r\n";
-    m_written.push_back(std::move(text));
-    line.store = static_cast<std::uint32_t>(m_written.size());
-    line.begin = 0;
-    line.endSize = 2;
 }
 
-const ProfileDocument::Section* ProfileDocument::findSection(std::string_view gbkName) const {
-    const auto found = m_firstSection.find(foldCase(gbkName));
-    return found == m_firstSection.end() ? nullptr : &m_sections[found->second];
+}  // namespace
+
+ProfileDocument::ProfileDocument() : m_sections(1) {
 }
 
-const ProfileDocument::Line* ProfileDocument::findEntry(const Section& section,
-                                                        std::string_view gbkKey) const {
-    for (const Line& line : section.lines) {
-        if (line.kind == LineKind::Entry && sameName(name(line), gbkKey)) {
-            return &line;
+ProfileDocument::ProfileDocument(std::string bytes) : m_source(std::move(bytes)) {
+    // Counted first, so that the section list is allocated once, at its size.
+    std::size_t headers = 0;
+    forEachLineOf(m_source, [&](std::string_view line, std::size_t begin, std::size_t) {
+        const ParsedLine parsed = parseLine(line, begin == 0);
+        headers += parsed.kind == LineKind::Header || parsed.kind == LineKind::BrokenHeader;
+        return false;
+    });
+    // Room for the sections that writes add too (the settings add at most 21): growing the
+    // list later would copy it whole.
+    m_sections.reserve(headers + 1 + 64);
+    m_sections.push_back(Section{});
+    m_index.reserve(headers);
+    forEachLineOf(m_source, [&](std::string_view line, std::size_t begin, std::size_t size) {
+        const ParsedLine parsed = parseLine(line, begin == 0);
+        const auto end = static_cast<std::uint32_t>(begin + size);
+        if (parsed.kind == LineKind::Header || parsed.kind == LineKind::BrokenHeader) {
+            const bool isNamed = parsed.kind == LineKind::Header;
+            if (isNamed) {
+                m_index.emplace_back(nameHash(foldCase(parsed.name)),
+                                     static_cast<std::uint32_t>(m_sections.size()));
+            }
+            m_sections.push_back(
+                Section{static_cast<std::uint32_t>(begin), end, isNamed ? kNamed : 0u});
+        } else if (!trimBlanks(line).empty()) {
+            m_sections.back().bodyEnd = end;
+        }
+        return false;
+    });
+    m_namedSections = m_index.size();
+    std::stable_sort(m_index.begin(), m_index.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::string_view ProfileDocument::text(const Piece& piece) const {
+    const std::string& store = piece.store == 0 ? m_source : m_written[piece.store - 1];
+    return std::string_view(store).substr(piece.begin, piece.size);
+}
+
+std::vector<ProfileDocument::Piece> ProfileDocument::piecesOf(std::size_t section) const {
+    const Section& s = m_sections[section];
+    const std::uint32_t edited = s.pieces & ~kNamed;
+    if (edited != 0) {
+        return m_pieces[edited - 1];
+    }
+    const std::uint32_t end = section + 1 < m_sections.size()
+                                  ? m_sections[section + 1].begin
+                                  : static_cast<std::uint32_t>(m_source.size());
+    std::vector<Piece> pieces;
+    const std::uint32_t bodyEnd = std::max(s.bodyEnd, s.begin);
+    if (bodyEnd > s.begin) {
+        pieces.push_back(Piece{0, s.begin, bodyEnd - s.begin});
+    }
+    if (end > bodyEnd) {
+        pieces.push_back(Piece{0, bodyEnd, end - bodyEnd});
+    }
+    return pieces;
+}
+
+template <typename Visit>
+void ProfileDocument::forEachLine(std::size_t section, Visit&& visit) const {
+    // Only the first line of the file may start with a byte-order mark: the first line of
+    // section 0, or of section 1 when nothing comes before the first header.
+    bool first = section == 0 || (section == 1 && piecesOf(0).empty());
+    const std::vector<Piece> pieces = piecesOf(section);
+    bool stopped = false;
+    for (std::size_t i = 0; i < pieces.size() && !stopped; ++i) {
+        forEachLineOf(text(pieces[i]),
+                      [&](std::string_view content, std::size_t offset, std::size_t size) {
+                          stopped = visit(LineAt{content, i, offset, size, first});
+                          first = false;
+                          return stopped;
+                      });
+    }
+}
+
+std::string_view ProfileDocument::headerName(std::size_t section) const {
+    std::string_view name;
+    forEachLine(section, [&](const LineAt& line) {
+        name = parseLine(line.content, line.firstInFile).name;
+        return true;
+    });
+    return name;
+}
+
+std::size_t ProfileDocument::findSection(std::string_view gbkName) const {
+    const std::string folded = foldCase(gbkName);
+    const std::uint32_t hash = nameHash(folded);
+    for (auto at = std::lower_bound(m_index.begin(), m_index.end(), std::make_pair(hash, 0u));
+         at != m_index.end() && at->first == hash; ++at) {
+        if (sameName(headerName(at->second), gbkName)) {
+            return at->second;
         }
     }
-    return nullptr;
+    const auto added = m_added.find(folded);
+    return added != m_added.end() ? added->second : std::string_view::npos;
+}
+
+std::vector<ProfileDocument::Piece>& ProfileDocument::editablePieces(std::size_t section) {
+    Section& s = m_sections[section];
+    if ((s.pieces & ~kNamed) == 0) {
+        m_pieces.push_back(piecesOf(section));
+        s.pieces = static_cast<std::uint32_t>(m_pieces.size()) | (s.pieces & kNamed);
+    }
+    return m_pieces[(s.pieces & ~kNamed) - 1];
+}
+
+ProfileDocument::Piece ProfileDocument::storeText(std::string text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    m_written.push_back(std::move(text));
+    return Piece{static_cast<std::uint32_t>(m_written.size()), 0, size};
+}
+
+void ProfileDocument::splice(std::vector<Piece>& pieces, std::size_t at, std::size_t offset,
+                             std::size_t removed, const Piece& inserted) {
+    const Piece old = pieces[at];
+    const Piece before{old.store, old.begin, static_cast<std::uint32_t>(offset)};
+    const Piece after{old.store, static_cast<std::uint32_t>(old.begin + offset + removed),
+                      static_cast<std::uint32_t>(old.size - offset - removed)};
+    std::vector<Piece> replacement;
+    for (const Piece& piece : {before, inserted, after}) {
+        if (piece.size != 0) {
+            replacement.push_back(piece);
+        }
+    }
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(at));
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(at), replacement.begin(),
+                  replacement.end());
+}
+
+bool ProfileDocument::sectionEndsWithLineEnd(std::size_t section) const {
+    const std::vector<Piece> pieces = piecesOf(section);
+    return pieces.empty() || text(pieces.back()).ends_with('\n');
+}
+
+void ProfileDocument::endLastLine(std::size_t section) {
+    std::vector<Piece>& pieces = editablePieces(section);
+    const std::size_t at = pieces.size() - 1;
+    const std::string_view last = text(pieces[at]);
+    const std::size_t lineBegin =
+        last.rfind('\n') == std::string_view::npos ? 0 : last.rfind('\n') + 1;
+    std::string line(last.substr(lineBegin));
+    line += "\r\n";
+    const std::size_t removed = last.size() - lineBegin;
+    const Piece stored = storeText(std::move(line));
+    splice(m_pieces[(m_sections[section].pieces & ~kNamed) - 1], at, lineBegin, removed, stored);
 }
 
 std::string ProfileDocument::value(std::string_view section, std::string_view key) const {
     const std::string gbkSection = Utf8ToGbk(section);
     const std::string gbkKey = Utf8ToGbk(key);
-    const Section* found = findSection(trimBlanks(gbkSection));
-    const Line* entry = found != nullptr ? findEntry(*found, trimBlanks(gbkKey)) : nullptr;
-    if (entry == nullptr) {
+    const std::size_t found = findSection(trimBlanks(gbkSection));
+    if (found == std::string_view::npos) {
         return {};
     }
-    std::string_view text = trimBlanks(content(*entry).substr(entry->valueBegin));
+    const std::string_view keyName = trimBlanks(gbkKey);
+    std::string_view text;
+    bool header = true;
+    bool hit = false;
+    forEachLine(found, [&](const LineAt& line) {
+        if (header) {
+            header = false;
+            return false;
+        }
+        const ParsedLine parsed = parseLine(line.content, line.firstInFile);
+        if (parsed.kind == LineKind::Entry && sameName(parsed.name, keyName)) {
+            text = line.content.substr(parsed.valueBegin);
+            hit = true;
+            return true;
+        }
+        return false;
+    });
+    if (!hit) {
+        return {};
+    }
+    text = trimBlanks(text);
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
         text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
@@ -237,12 +357,12 @@ std::string ProfileDocument::value(std::string_view section, std::string_view ke
     return GbkToUtf8(cutValue(text));
 }
 
-std::vector<std::string> ProfileDocument::sectionNames() const {
+std::vector<std::string> ProfileDocument::sectionNames(std::size_t atMost) const {
     std::vector<std::string> names;
-    names.reserve(sectionCount());
-    for (const Section& section : m_sections) {
-        if (section.named) {
-            names.push_back(GbkToUtf8(name(section.lines.front())));
+    names.reserve(std::min(sectionCount(), atMost));
+    for (std::size_t i = 0; i < m_sections.size() && names.size() < atMost; ++i) {
+        if ((m_sections[i].pieces & kNamed) != 0) {
+            names.push_back(GbkToUtf8(headerName(i)));
         }
     }
     return names;
@@ -262,59 +382,92 @@ bool ProfileDocument::setValue(std::string_view section, std::string_view key,
     }
     const std::string entryText = std::string(keyName) + "=" + gbkValue + "\r\n";
 
-    const auto found = m_firstSection.find(foldCase(sectionName));
-    if (found != m_firstSection.end()) {
-        std::vector<Line>& lines = m_sections[found->second].lines;
-        for (Line& line : lines) {
-            if (line.kind == LineKind::Entry && sameName(name(line), keyName)) {
-                const std::string_view old = content(line);
-                const std::string& store = line.store == 0 ? m_source : m_written[line.store - 1];
-                std::string text(old.substr(0, line.valueBegin));
-                text += gbkValue;
-                text.append(store, line.begin + line.size, line.endSize);
-                line = storeLine(std::move(text), line.endSize);
-                return true;
+    const std::size_t found = findSection(sectionName);
+    if (found != std::string_view::npos) {
+        // The entry to rewrite in place, else the last non-blank line (the header at least),
+        // after which a new entry goes, so that blank lines that part the section from the
+        // next one stay where they are.
+        LineAt entry;
+        std::size_t valueBegin = 0;
+        LineAt lastNonBlank;
+        bool hit = false;
+        bool header = true;
+        forEachLine(found, [&](const LineAt& line) {
+            if (!header) {
+                const ParsedLine parsed = parseLine(line.content, line.firstInFile);
+                if (parsed.kind == LineKind::Entry && sameName(parsed.name, keyName)) {
+                    entry = line;
+                    valueBegin = parsed.valueBegin;
+                    hit = true;
+                    return true;
+                }
             }
+            if (header || !trimBlanks(line.content).empty()) {
+                lastNonBlank = line;
+            }
+            header = false;
+            return false;
+        });
+        if (hit) {
+            // The text up to '=' and the line end stay as they were.
+            const std::vector<Piece> pieces = piecesOf(found);
+            const std::string_view whole =
+                text(pieces[entry.piece]).substr(entry.offset, entry.size);
+            std::string rewritten(whole.substr(0, valueBegin));
+            rewritten += gbkValue;
+            rewritten += whole.substr(entry.content.size());
+            const Piece stored = storeText(std::move(rewritten));
+            splice(editablePieces(found), entry.piece, entry.offset, entry.size, stored);
+            return true;
         }
-        // After the last non-blank line, so blank lines that part it from the next section
-        // stay where they are. The header is never blank.
-        std::size_t at = lines.size();
-        while (at > 1 && trimBlanks(content(lines[at - 1])).empty()) {
-            --at;
+        const bool ended = lastNonBlank.size > lastNonBlank.content.size();
+        std::string inserted;
+        if (!ended) {
+            // The file's last line, without a line end: it gets one before the entry.
+            const std::vector<Piece> pieces = piecesOf(found);
+            inserted.assign(
+                text(pieces[lastNonBlank.piece]).substr(lastNonBlank.offset, lastNonBlank.size));
+            inserted += "\r\n";
         }
-        ensureLineEnd(lines[at - 1]);
-        const Line entry = storeLine(entryText, 2);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), entry);
+        inserted += entryText;
+        const Piece stored = storeText(std::move(inserted));
+        if (ended) {
+            splice(editablePieces(found), lastNonBlank.piece,
+                   lastNonBlank.offset + lastNonBlank.size, 0, stored);
+        } else {
+            splice(editablePieces(found), lastNonBlank.piece, lastNonBlank.offset,
+                   lastNonBlank.size, stored);
+        }
         return true;
     }
 
-    const auto lastWithLines = std::find_if(m_sections.rbegin(), m_sections.rend(),
-                                            [](const Section& s) { return !s.lines.empty(); });
-    if (lastWithLines != m_sections.rend()) {
-        ensureLineEnd(lastWithLines->lines.back());
+    for (std::size_t i = m_sections.size(); i-- > 0;) {
+        if (!piecesOf(i).empty()) {
+            if (!sectionEndsWithLineEnd(i)) {
+                endLastLine(i);
+            }
+            break;
+        }
     }
-    m_firstSection.emplace(foldCase(sectionName), m_sections.size());
-    Section added{{}, true};
+    const std::string folded = foldCase(sectionName);
+    m_pieces.push_back({storeText("[" + std::string(sectionName) + "]\r\n" + entryText)});
+    const auto end = static_cast<std::uint32_t>(m_source.size());
+    m_sections.push_back(Section{end, end, static_cast<std::uint32_t>(m_pieces.size()) | kNamed});
+    m_added.emplace(folded, m_sections.size() - 1);
     ++m_namedSections;
-    added.lines.push_back(storeLine("[" + std::string(sectionName) + "]\r\n", 2));
-    added.lines.push_back(storeLine(entryText, 2));
-    m_sections.push_back(std::move(added));
     return true;
 }
 
 std::string ProfileDocument::bytes() const {
-    std::size_t total = 0;
-    for (const Section& section : m_sections) {
-        for (const Line& line : section.lines) {
-            total += line.size + line.endSize;
-        }
-    }
     std::string out;
+    std::size_t total = m_source.size();
+    for (const std::string& written : m_written) {
+        total += written.size();
+    }
     out.reserve(total);
-    for (const Section& section : m_sections) {
-        for (const Line& line : section.lines) {
-            const std::string& store = line.store == 0 ? m_source : m_written[line.store - 1];
-            out.append(store, line.begin, line.size + line.endSize);
+    for (std::size_t i = 0; i < m_sections.size(); ++i) {
+        for (const Piece& piece : piecesOf(i)) {
+            out += text(piece);
         }
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,8 +53,10 @@ public:
 
     std::string value(std::string_view section, std::string_view key) const;
 
-    // The names of all sections in file order, duplicates and all.
-    std::vector<std::string> sectionNames() const;
+    // The names of all sections in file order, duplicates and all; the first atMost of them
+    // when there are more.
+    std::vector<std::string> sectionNames(
+        std::size_t atMost = std::numeric_limits<std::size_t>::max()) const;
     std::size_t sectionCount() const { return m_namedSections; }
 
     // Sets a value by the rules above. Refuses (returns false, changes nothing) what could not
@@ -66,46 +69,62 @@ public:
     std::string bytes() const;
 
 private:
-    enum class LineKind : std::uint8_t { Other, Header, BrokenHeader, Entry };
-
-    // One line, as a range of its store: m_source when store is 0, else m_written[store - 1].
-    // Kept small (32 bytes): a file of 50 MB may have a million lines. Offsets within a
-    // line are 32 bits wide; the file reader refuses files of 4 GiB and more long before.
-    struct Line {
-        std::size_t begin = 0;
+    // A range of whole lines in a store: m_source when store is 0, else m_written[store - 1].
+    struct Piece {
         std::uint32_t store = 0;
-        std::uint32_t size = 0;       // the content, without the line end
-        std::uint32_t nameBegin = 0;  // header: the name; entry: the key (within the content)
-        std::uint32_t nameSize = 0;
-        std::uint32_t valueBegin = 0;  // entry: the first byte after '=' (within the content)
-        std::uint8_t endSize = 0;      // the line end's bytes following the content: 0, 1 or 2
-        LineKind kind = LineKind::Other;
+        std::uint32_t begin = 0;
+        std::uint32_t size = 0;
     };
 
-    // The lines from a header up to the next one. Lines that belong to no section (those
-    // before the first header, those after a broken header) form sections without a name,
-    // which no lookup finds; m_sections[0] is one of them.
+    // The lines from a header up to the next header. Lines that belong to no section (those
+    // before the first header, those after a header without ']') form sections without a
+    // name, which no lookup finds; m_sections[0] is one of them.
+    //
+    // Kept to 12 bytes, with nothing per line: a file is read once into m_source, and a
+    // section that was never written is the range of m_source from `begin` to the next
+    // section's begin. Only a section that a write changed has pieces (m_pieces[pieces - 1]),
+    // so that memory stays near the file's size whatever its lines hold: a 16 MiB file of
+    // one-byte headers takes about five times its size, a file of blank lines next to none.
     struct Section {
-        std::vector<Line> lines;
-        bool named = false;
+        std::uint32_t begin = 0;    // in m_source
+        std::uint32_t bodyEnd = 0;  // in m_source: after the last non-blank line's end
+        std::uint32_t pieces = 0;   // 0 while unwritten; the top bit: the section has a name
+    };
+    static constexpr std::uint32_t kNamed = 0x80000000u;
+
+    // One line of a section, as read: its content without the line end, where it lies, and
+    // the line end's size.
+    struct LineAt {
+        std::string_view content;
+        std::size_t piece = 0;   // index into the section's pieces
+        std::size_t offset = 0;  // of the line's first byte within the piece
+        std::size_t size = 0;    // the content and the line end
+        bool firstInFile = false;
     };
 
-    std::string_view content(const Line& line) const;
-    std::string_view name(const Line& line) const;
-    Line parseLine(std::uint32_t store, std::size_t begin, std::size_t size, std::uint8_t endSize,
-                   bool firstInFile) const;
-    // A line of our own making: `text` ends with `endSize` bytes of line end.
-    Line storeLine(std::string text, std::uint8_t endSize);
-    void ensureLineEnd(Line& line);
-    const Section* findSection(std::string_view gbkName) const;
-    const Line* findEntry(const Section& section, std::string_view gbkKey) const;
+    std::vector<Piece> piecesOf(std::size_t section) const;
+    std::string_view text(const Piece& piece) const;
+    // Calls visit(line) for each line of the section in order until it returns true.
+    template <typename Visit>
+    void forEachLine(std::size_t section, Visit&& visit) const;
+    std::string_view headerName(std::size_t section) const;
+    std::size_t findSection(std::string_view gbkName) const;  // npos when none
+    std::vector<Piece>& editablePieces(std::size_t section);
+    Piece storeText(std::string text);
+    bool sectionEndsWithLineEnd(std::size_t section) const;
+    void endLastLine(std::size_t section);
+    static void splice(std::vector<Piece>& pieces, std::size_t at, std::size_t offset,
+                       std::size_t removed, const Piece& inserted);
 
     std::string m_source;
     std::vector<std::string> m_written;
     std::vector<Section> m_sections;
+    std::vector<std::vector<Piece>> m_pieces;
     std::size_t m_namedSections = 0;
-    // Folded section name -> index into m_sections of its first section.
-    std::unordered_map<std::string, std::size_t> m_firstSection;
+    // (hash of the folded name, section index) of every named section read from the file,
+    // sorted; the sections a write added, by folded name.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;
+    std::unordered_map<std::string, std::size_t> m_added;
 };
 
 }  // namespace velmora::persist

@@ -17,6 +17,11 @@ std::optional<ProfileDocument> ProfileFile::load() const {
     return std::nullopt;
 }
 
+bool ProfileFile::unreadable() const {
+    return base::ReadWholeFile(m_path, kMaxProfileFileBytes).status ==
+           base::FileContent::Status::Failed;
+}
+
 bool ProfileFile::save(const ProfileDocument& document) const {
     return base::WriteFileAtomically(m_path, document.bytes());
 }

@@ -13,9 +13,11 @@ namespace velmora::persist {
 // The settings file's name; its folder comes from platform::FilePlaces.
 inline constexpr std::string_view kSettingsFileName = "delp.ini";
 
-// Files larger than this are not read (and so never replaced): no settings file grows to
-// this size, and reading one would take the program's memory.
-inline constexpr std::size_t kMaxProfileFileBytes = std::size_t{256} << 20;
+// Files larger than this (16 MiB) are not read, and so never replaced: a settings file holds a
+// few hundred bytes, and a file this large is no settings file of ours. Reading one up to the
+// limit takes a small multiple of its size in memory (see ProfileDocument) and well under a
+// second.
+inline constexpr std::size_t kMaxProfileFileBytes = std::size_t{16} << 20;
 
 // A profile-format file on disk, read and written as the Windows profile service does it
 // (the rules are ProfileDocument's), with every write atomic (see base::WriteFileAtomically).
@@ -36,6 +38,10 @@ public:
     // there that cannot be read (a folder, no permission, too large); a caller that writes
     // must then leave the file alone, or it would lose what it could not read.
     std::optional<ProfileDocument> load() const;
+
+    // Whether something is at the path that load() cannot read: a folder, no permission, a
+    // file over kMaxProfileFileBytes. A missing file is not unreadable.
+    bool unreadable() const;
 
     // Replaces the file by the document's bytes. False when the system refused.
     bool save(const ProfileDocument& document) const;

@@ -105,7 +105,8 @@ std::optional<std::vector<std::string>> LoadSettings(const ProfileFile& file) {
         return std::nullopt;
     }
     const std::size_t count =
-        std::max(CountedSections(document->sectionNames()), std::size_t{kSettingsSlotCount});
+        std::max(CountedSections(document->sectionNames(kSectionNameListBytes)),
+                 std::size_t{kSettingsSlotCount});
     std::vector<std::string> slotTexts;
     slotTexts.reserve(count);
     for (std::size_t slot = 1; slot <= count; ++slot) {

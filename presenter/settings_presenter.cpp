@@ -57,6 +57,10 @@ persist::SettingsForm SettingsPresenter::settingsForm() const {
     return ToSettingsForm(m_view.readForm(), m_state.skinNumber, m_state.scheduleTarget.joinedText);
 }
 
+std::string SettingsPresenter::unreadableText() {
+    return "设置文件过大或无法读取，本程序不会改写它：本次的设置和定时任务都不会保存";
+}
+
 bool SettingsPresenter::load() {
     std::optional<std::vector<std::string>> loaded = persist::LoadSettings(m_services.settingsFile);
     if (!loaded) {
@@ -84,6 +88,9 @@ void SettingsPresenter::startUp(const StartUpSkin& startUpSkin) {
         return;
     }
     m_state.settingsFoundAtStart = false;
+    if (m_services.settingsFile.unreadable()) {
+        m_services.timers.later([this] { m_view.notify(unreadableText(), "信息提示!"); });
+    }
     MainForm defaults = shown;
     const std::chrono::year_month_day today = base::LocalDay(m_services.clock.localNow());
     defaults.date = base::MakeDateTime(static_cast<int>(today.year()),

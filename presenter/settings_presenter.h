@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "persist/settings.h"
 #include "presenter/main_view.h"
@@ -23,8 +24,13 @@ public:
     // were found, settingsFoundAtStart = true, the form restored and the start-up
     // skin; otherwise settingsFoundAtStart = false and the defaults: the date box
     // on today, the start-up skin, both drop-downs on their first item, no
-    // repeating task recorded and the warning lead "30". Nothing is written.
+    // repeating task recorded and the warning lead "30". Nothing is written. A
+    // file that is there but cannot be read (too large, a folder, no permission)
+    // is never written either, and the tray says so once, on the next turn.
     void startUp(const StartUpSkin& startUpSkin);
+
+    // The tray's notice for a settings file that cannot be read.
+    static std::string unreadableText();
 
     // 保存: the form into slots 1 to 15. The repeat record and its markers stay
     // as they are: only starting and cancelling a repeating task change them.

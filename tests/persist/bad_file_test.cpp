@@ -34,14 +34,18 @@ std::string randomBytes(std::size_t size, unsigned seed) {
     return bytes;
 }
 
-std::string fiftyMegabytes() {
+// Just under the 16 MiB that are read at all, with room for the write that follows.
+std::string sixteenMebibytesLessAKibibyte() {
+    const std::string last = G("[配置1]\r\n配置=8\r\n");
     std::string file = G("[Other]\r\n");
     const std::string line = "key=" + std::string(94, 'v') + "\r\n";  // 100 bytes
-    file.reserve((50u << 20) + line.size() + 64);
-    while (file.size() < (50u << 20)) {
+    constexpr std::size_t kSize = (16u << 20) - 1024;
+    file.reserve(kSize);
+    while (file.size() + line.size() + last.size() <= kSize) {
         file += line;
     }
-    return file + G("[配置1]\r\n配置=8\r\n");
+    file.append(kSize - file.size() - last.size(), '\n');
+    return file + last;
 }
 
 std::string manySections(int count) {
@@ -98,7 +102,9 @@ TEST(BadFiles, AreReadAsFarAsTheyCanBeAndKeptByALaterWrite) {
         {"NUL bytes",
          [] { return "\0\0\0\r\n"s + G("[配置1]\r\n配置=8") + "\0junk\r\n[x\0y]\r\n\0=\0\r\n"s; },
          "8\0junk"s, 2},
-        {"a file of 50 MB", fiftyMegabytes, "8", 2},
+        {"a file of 16 MiB less 1 KiB", sixteenMebibytesLessAKibibyte, "8", 2},
+        {"16 MiB of blank lines",
+         [] { return std::string((16u << 20) - 1024, '\n') + G("[配置1]\r\n配置=8\r\n"); }, "8", 1},
         {"100 000 sections", [] { return manySections(100000); }, "8", 100001},
         {"a value of 1 MB",
          [] { return G("[配置1]\r\n配置=") + std::string(1 << 20, 'x') + "\r\n"; },
@@ -153,6 +159,7 @@ TEST(BadFiles, ASettingsPathThatIsAFolderIsLeftAlone) {
     const ProfileFile file(dir / "delp.ini");
     std::filesystem::create_directory(file.path());
     WriteBytes(file.path() / "inside", "x");
+    EXPECT_TRUE(file.unreadable());
     EXPECT_EQ(checkUnreadable(file), "");
     EXPECT_TRUE(std::filesystem::is_directory(file.path()));
     EXPECT_EQ(FolderNames(file.path()), std::vector<std::string>{"inside"});
@@ -162,11 +169,16 @@ TEST(BadFiles, ASettingsPathThatIsAFolderIsLeftAlone) {
 TEST(BadFiles, AFileBeyondTheSizeLimitIsNotReadNorReplaced) {
     TempDir dir;
     const ProfileFile file(dir / "delp.ini");
-    WriteBytes(file.path(), G("[配置1]\r\n配置=8\r\n"));
-    // Sparse: takes no disk space and no time.
-    std::filesystem::resize_file(file.path(), kMaxProfileFileBytes + 1);
+    const std::string head = G("[配置1]\r\n配置=8\r\n");
+    WriteBytes(file.path(), head);
+    EXPECT_FALSE(file.unreadable());
+    // One byte over 16 MiB. Sparse: takes no disk space and no time.
+    std::filesystem::resize_file(file.path(), (16u << 20) + 1);
+    EXPECT_TRUE(file.unreadable());
     EXPECT_EQ(checkUnreadable(file), "");
-    EXPECT_EQ(std::filesystem::file_size(file.path()), kMaxProfileFileBytes + 1);
+    EXPECT_EQ(std::filesystem::file_size(file.path()), (16u << 20) + 1);
+    EXPECT_EQ(ReadBytes(file.path()).substr(0, head.size()), head);
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"delp.ini"});
 }
 
 TEST(BadFiles, AFileInPlaceOfTheFolderMeansNoSettings) {

@@ -515,11 +515,12 @@ TEST(BadSettingsFiles, AreReadAsFarAsTheyCanBeAndKeptByTheNextSave) {
         {"binary garbage around the settings",
          [&] { return RandomBytes(64 << 10, 1) + "\n" + kOurs + RandomBytes(64 << 10, 2); }, "8"},
         {"NUL bytes", [&] { return "\0\0\r\n"s + kOurs + "[x\0y]\r\n\0=\0\r\n"s; }, "8"},
-        {"a file of 50 MB",
+        // Just under the 16 MiB that are read at all, with room for what the save adds.
+        {"a file of 16 MiB less 1 KiB",
          [&] {
              std::string file = "[Other]\r\n";
              const std::string line = "key=" + std::string(94, 'v') + "\r\n";
-             while (file.size() < (50u << 20)) {
+             while (file.size() + line.size() + kOurs.size() < (16u << 20) - 1024) {
                  file += line;
              }
              return file + kOurs;
