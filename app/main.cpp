@@ -24,6 +24,7 @@
 #include "persist/profile_file.h"
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/linux_clock.h"
+#include "platform/linux/linux_time_events.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/xdg_file_places.h"
 #include "platform/program_location.h"
@@ -61,6 +62,13 @@ int main(int argc, char* argv[]) {
         state.programFileName = location->fileName;
     }
 
+    // The window's repaints are small (the hourglass, the clock's labels): sent
+    // over the X connection they cost little, while X's shared memory makes
+    // Qt wait for the server before each one, two more wakeups a frame. A user
+    // who sets the variable decides.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     QApplication application(argc, argv);
     // The window's class and desktop file name are the menu entry's.
     QApplication::setApplicationName(QString::fromLatin1(app::kApplicationId));
@@ -145,6 +153,9 @@ int main(int argc, char* argv[]) {
                        [&presenter] { presenter.schedule().postpone(); });
     window->setListener(&presenter);
     presenter.start();
+    // A setting of the wall clock or a resume wakes the sleeping watchers at once.
+    platform::LinuxTimeEvents timeEvents;
+    timeEvents.setListener([&presenter](platform::TimeChange) { presenter.timeChanged(); });
 
     // Nothing is saved at exit; the state goes with the stack.
     return QApplication::exec();
