@@ -25,7 +25,6 @@
 #include "platform/linux/dbus_power.h"
 #include "platform/linux/linux_clock.h"
 #include "platform/linux/linux_time_events.h"
-#include "platform/linux/linux_time_events.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/xdg_file_places.h"
 #include "platform/program_location.h"
@@ -154,9 +153,6 @@ int main(int argc, char* argv[]) {
                        [&presenter] { presenter.schedule().postpone(); });
     window->setListener(&presenter);
     presenter.start();
-    // A setting of the wall clock or a resume wakes the sleeping watchers at once.
-    platform::LinuxTimeEvents timeEvents;
-    timeEvents.setListener([&presenter](platform::TimeChange) { presenter.timeChanged(); });
     // A setting of the wall clock or a resume wakes the sleeping watchers at once.
     platform::LinuxTimeEvents timeEvents;
     timeEvents.setListener([&presenter](platform::TimeChange) { presenter.timeChanged(); });
