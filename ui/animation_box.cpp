@@ -2,10 +2,20 @@
 
 #include <utility>
 
-#include <QImage>
-#include <QMovie>
+#include <QEvent>
+#include <QImageReader>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimerEvent>
 
 namespace velmora::ui {
+
+namespace {
+
+// A frame that names no delay: what browsers make of it.
+constexpr int kUnnamedDelayMs = 100;
+
+}  // namespace
 
 QImage KeyOutTopLeftColour(const QImage& frame) {
     QImage keyed = frame.convertToFormat(QImage::Format_ARGB32);
@@ -30,46 +40,150 @@ AnimationObject::AnimationObject(QString picture, QWidget* parent)
 }
 
 AnimationSprite::AnimationSprite(const QString& picture, QWidget* parent)
-    : QLabel(parent), m_movie(new QMovie(picture, QByteArray(), this)) {
+    : QWidget(parent), m_reader(std::make_unique<QImageReader>(picture)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_movie->setCacheMode(QMovie::CacheAll);
-    connect(m_movie, &QMovie::frameChanged, this, &AnimationSprite::showFrame);
-    // The picture's own loop count does not matter: the animation never ends.
-    connect(m_movie, &QMovie::finished, this, [this] {
-        if (m_playing) {
-            m_movie->start();
-        }
-    });
-    if (m_movie->jumpToFrame(0)) {
-        resize(m_movie->currentImage().size());
+    if (decodeNextFrame()) {
+        resize(m_frames.front().keyed.size());
+        // Every pixel is drawn by paintEvent: nothing under it is repainted.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
+}
+
+AnimationSprite::~AnimationSprite() = default;
+
+bool AnimationSprite::decodeNextFrame() {
+    if (m_reader == nullptr) {
+        return false;
+    }
+    // The next source frame is shown; the ones that follow it within
+    // kMinimumFrameMs are decoded (a frame may build on the one before it) and
+    // their time added to its own.
+    QImage shown;
+    int durationMs = 0;
+    while (durationMs < kMinimumFrameMs) {
+        const QImage image = m_reader->read();
+        if (image.isNull()) {
+            m_reader.reset();  // the end of the picture: every frame is kept now
+            break;
+        }
+        const int delay = m_reader->nextImageDelay();
+        durationMs += delay > 0 ? delay : kUnnamedDelayMs;
+        if (shown.isNull()) {
+            shown = image;
+        }
+    }
+    if (shown.isNull()) {
+        return false;
+    }
+    m_frames.push_back(
+        {KeyOutTopLeftColour(shown).convertToFormat(QImage::Format_ARGB32_Premultiplied),
+         durationMs, QImage()});
+    return true;
+}
+
+QImage AnimationSprite::frameImage(int index) const {
+    if (index < 0 || index >= decodedFrames()) {
+        return {};
+    }
+    return m_frames[static_cast<std::size_t>(index)].keyed;
+}
+
+int AnimationSprite::frameDuration(int index) const {
+    if (index < 0 || index >= decodedFrames()) {
+        return 0;
+    }
+    return m_frames[static_cast<std::size_t>(index)].durationMs;
 }
 
 void AnimationSprite::setPlaying(bool playing) {
     m_playing = playing;
-    if (!playing) {
-        m_movie->setPaused(true);
-    } else if (m_movie->state() == QMovie::NotRunning) {
-        m_movie->start();
+    if (playing && !m_frames.empty()) {
+        startTimerFor(m_frames[static_cast<std::size_t>(m_current)].durationMs);
     } else {
-        m_movie->setPaused(false);
+        m_timer.stop();
     }
 }
 
-void AnimationSprite::showFrame(int frameNumber) {
-    if (frameNumber < 0) {
+void AnimationSprite::startTimerFor(int durationMs) {
+    // One repeating timer, restarted only when a frame lasts another time.
+    if (!m_timer.isActive() || durationMs != m_timerInterval) {
+        m_timerInterval = durationMs;
+        m_timer.start(durationMs, Qt::CoarseTimer, this);
+    }
+}
+
+void AnimationSprite::advance() {
+    if (m_frames.empty()) {
         return;
     }
-    const auto index = static_cast<std::size_t>(frameNumber);
-    if (index >= m_keyedFrames.size()) {
-        m_keyedFrames.resize(index + 1);
+    auto next = static_cast<std::size_t>(m_current) + 1;
+    if (next >= m_frames.size() && !decodeNextFrame()) {
+        next = 0;
     }
-    // Keying out a frame touches every pixel; each frame is done once and then
-    // reused on every later loop.
-    if (m_keyedFrames[index].isNull()) {
-        m_keyedFrames[index] = QPixmap::fromImage(KeyOutTopLeftColour(m_movie->currentImage()));
+    if (static_cast<int>(next) == m_current) {
+        return;
     }
-    setPixmap(m_keyedFrames[index]);
+    m_current = static_cast<int>(next);
+    if (m_playing) {
+        startTimerFor(m_frames[next].durationMs);
+    }
+    update();
+}
+
+const QImage& AnimationSprite::composedFrame(std::size_t index) {
+    Frame& frame = m_frames[index];
+    if (frame.composed.isNull()) {
+        // The background this widget hides: that of the nearest ancestor that
+        // fills one (the window at last), with its brush aligned to it.
+        frame.composed = QImage(frame.keyed.size(), QImage::Format_RGB32);
+        QPainter painter(&frame.composed);
+        const QWidget* ground = parentWidget();
+        while (ground != nullptr && !ground->isWindow() && !ground->autoFillBackground()) {
+            ground = ground->parentWidget();
+        }
+        if (ground != nullptr) {
+            painter.setBrushOrigin(-mapTo(ground, QPoint(0, 0)));
+            painter.fillRect(frame.composed.rect(),
+                             ground->palette().brush(ground->backgroundRole()));
+        }
+        painter.drawImage(0, 0, frame.keyed);
+    }
+    return frame.composed;
+}
+
+void AnimationSprite::dropComposedFrames() {
+    for (Frame& frame : m_frames) {
+        frame.composed = QImage();
+    }
+}
+
+void AnimationSprite::paintEvent(QPaintEvent* /*event*/) {
+    if (m_frames.empty()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, composedFrame(static_cast<std::size_t>(m_current)));
+}
+
+void AnimationSprite::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_timer.timerId()) {
+        advance();
+        return;
+    }
+    QWidget::timerEvent(event);
+}
+
+void AnimationSprite::changeEvent(QEvent* event) {
+    // A new skin brings a new background.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        dropComposedFrames();
+    }
+    QWidget::changeEvent(event);
+}
+
+void AnimationSprite::moveEvent(QMoveEvent* event) {
+    dropComposedFrames();  // a patterned background lies differently under it
+    QWidget::moveEvent(event);
 }
 
 AnimationBox::AnimationBox(QWidget* parent) : QWidget(parent) {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
-#include <QLabel>
-#include <QPixmap>
+#include <QBasicTimer>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
-class QMovie;
+class QImageReader;
 
 namespace velmora::ui {
 
@@ -20,7 +21,7 @@ class AnimationObject : public QWidget {
 public:
     AnimationObject(QString picture, QWidget* parent);
 
-    // A resource or file path of an animated picture QMovie can read (GIF).
+    // A resource or file path of an animated picture Qt can read (GIF).
     const QString& picture() const { return m_picture; }
 
 private:
@@ -30,24 +31,65 @@ private:
 // A playing copy of an AnimationObject: the picture at full size, looping
 // forever with no pause between plays, the colour of each frame's top-left pixel
 // made transparent. It does not move and takes no mouse input.
-class AnimationSprite : public QLabel {
+//
+// It is drawn for as little as a picture can cost: each frame is decoded once,
+// on its first showing, and kept; the widget is opaque, drawing each frame over
+// its own copy of the background it stands on (the nearest ancestor that fills
+// one), so a new frame repaints this widget's rectangle and nothing under it.
+// Frames are shown at most every kMinimumFrameMs: a faster picture has frames
+// dropped, each shown one standing for those it replaces, so a loop keeps its
+// length while the program wakes fewer times.
+class AnimationSprite : public QWidget {
     Q_OBJECT
 
 public:
-    AnimationSprite(const QString& picture, QWidget* parent);
+    static constexpr int kMinimumFrameMs = 140;
 
-    QMovie* movie() const { return m_movie; }
+    AnimationSprite(const QString& picture, QWidget* parent);
+    ~AnimationSprite() override;
 
     // Paused keeps the current frame on screen and stops the frame timer, so a
     // hidden window costs no decoding or drawing.
     void setPlaying(bool playing);
+    bool isPlaying() const { return m_timer.isActive(); }
+
+    // Shows the next frame, as the frame timer does, decoding it on its first
+    // showing; after the last it starts over.
+    void advance();
+
+    // The frame on screen, the frames decoded so far (all of them once a loop
+    // was played), and frame `index` as drawn (keyed, without background) and
+    // how long it stays.
+    int currentFrame() const { return m_current; }
+    int decodedFrames() const { return static_cast<int>(m_frames.size()); }
+    bool allFramesDecoded() const { return m_reader == nullptr; }
+    QImage frameImage(int index) const;
+    int frameDuration(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
-    void showFrame(int frameNumber);
+    struct Frame {
+        QImage keyed;     // ARGB32 premultiplied, the key colour transparent
+        int durationMs;   // of the source frames it stands for
+        QImage composed;  // over the background, opaque; made on first paint
+    };
 
-    QMovie* m_movie;
+    bool decodeNextFrame();
+    const QImage& composedFrame(std::size_t index);
+    void dropComposedFrames();
+    void startTimerFor(int durationMs);
+
+    std::unique_ptr<QImageReader> m_reader;  // until every frame was decoded
+    std::vector<Frame> m_frames;
+    int m_current = 0;
+    int m_timerInterval = 0;
     bool m_playing = false;
-    std::vector<QPixmap> m_keyedFrames;  // by frame number, made on first show
+    QBasicTimer m_timer;
 };
 
 // The frame in which copies of animation objects play.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -424,6 +425,9 @@ void MainWindow::setAnimationRunning(bool running) {
         m_animationBox->show();
         m_animationObject->show();
         m_animationBox->addCopy(*m_animationObject, QPoint(kAnimationCopyLeft, kAnimationCopyTop));
+        // The template draws nothing: under the box, a frame of the copy
+        // repaints the copy alone.
+        m_animationObject->stackUnder(m_animationBox);
         m_animationStarted = true;
     }
     m_animationBox->setPlaying(m_animationStarted && running);
@@ -487,15 +491,22 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void MainWindow::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent* event) {
     // The sunken edge around the client area.
-    QPainter painter(this);
     QStyleOptionFrame frame;
     frame.initFrom(this);
     frame.rect = rect();
     frame.state |= QStyle::State_Sunken;
     frame.lineWidth = 1;
     frame.frameShape = QFrame::StyledPanel;
+    // Most repaints are of a label inside the window: the edge is not among
+    // them, and the style's drawing of it, clipped away, costs more than the
+    // label's.
+    const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this) + 1;
+    if (rect().adjusted(edge, edge, -edge, -edge).contains(event->region().boundingRect())) {
+        return;
+    }
+    QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
 }
 

@@ -196,6 +196,11 @@ void BuildMainWindowControls(QWidget& window, QDate today) {
         QWidget* control = MakeControl(place, today, parent);
         control->setObjectName(QString::fromUtf8(place.name));
         control->setGeometry(place.left, place.top, place.width, place.height);
+        if (place.kind == Kind::Label) {
+            // A label of fixed size asks nobody to lay the window out again
+            // when its text changes, as the clock's do every second.
+            control->setFixedSize(place.width, place.height);
+        }
         if (std::string_view{place.name} == kGroup1) {
             group1 = control;
         } else if (std::string_view{place.name} == kGroup2) {

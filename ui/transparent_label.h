@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QRect>
+#include <QString>
 
 namespace velmora::ui {
 
@@ -30,6 +32,22 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont computeFittedFont() const;
+
+    // fittedFont() as last worked out, for the font, the room and the text's
+    // shape (its digits all read as 0 where the font's digits are equally
+    // wide): the clock's labels are repainted every second with new digits
+    // and the same answer.
+    mutable struct {
+        QFont font;
+        bool tabularDigits = false;
+        QRect room;
+        QString shape;
+        QFont fitted;
+        bool valid = false;
+    } m_fitted;
 };
 
 }  // namespace velmora::ui

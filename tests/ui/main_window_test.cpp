@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,16 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMovie>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -37,7 +41,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "tests/support/hermetic_test_main.h"
 #include "persist/profile_file.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
@@ -45,6 +48,7 @@
 #include "presenter/input_rules.h"
 #include "program_under_test.h"
 #include "schedule/power_action.h"
+#include "tests/support/hermetic_test_main.h"
 #include "ui/animation_box.h"
 #include "ui/push_button.h"
 #include "ui/spin_edit.h"
@@ -91,6 +95,55 @@ void Press(QWidget* target, const QString& keys) {
         }
     }
 }
+
+// Counts the paint events of a window and of every widget in it, and the
+// window's layout requests, from its construction on.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& window) : m_window(&window) {
+        window.installEventFilter(this);
+        for (QWidget* child : window.findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+
+    int of(const QWidget* widget) const { return m_paints.value(widget); }
+
+    // The names of the widgets painted, but for those given.
+    template <typename... Widgets>
+    QStringList others(const Widgets*... except) const {
+        const QList<const QWidget*> skipped{except...};
+        QStringList painted;
+        for (auto it = m_paints.begin(); it != m_paints.end(); ++it) {
+            if (!skipped.contains(it.key())) {
+                painted << it.key()->objectName() +
+                               QStringLiteral(" (%1)").arg(it.key()->metaObject()->className());
+            }
+        }
+        return painted;
+    }
+
+    QRegion windowRegion;  // what the window itself was asked to paint
+    int layoutRequests = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto* widget = static_cast<const QWidget*>(watched);
+            ++m_paints[widget];
+            if (widget == m_window) {
+                windowRegion += static_cast<QPaintEvent*>(event)->region();
+            }
+        } else if (event->type() == QEvent::LayoutRequest && watched == m_window) {
+            ++layoutRequests;
+        }
+        return false;
+    }
+
+private:
+    const QWidget* m_window;
+    QHash<const QWidget*, int> m_paints;
+};
 
 QString Text(const QWidget* w) {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -157,6 +210,8 @@ private slots:
     void animationPlaysOnlyWhileShown_data();
     void animationPlaysOnlyWhileShown();
     void animationKeysOutTopLeftColour();
+    void animationRepaintsOnlyItself();
+    void clockRepaintsOnlyItsLabels();
     void escape_data();
     void escape();
     void escapeInOpenDropDownOnlyClosesIt();
@@ -1102,7 +1157,7 @@ void MainWindowTest::animationPlaysOnlyWhileShown() {
     QVERIFY(copy->isVisible());
 
     enterState(state);
-    QCOMPARE(copy->movie()->state() == QMovie::Running, running);
+    QCOMPARE(copy->isPlaying(), running);
 
     // Back on the screen, it plays again.
     emit m_window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
@@ -1110,18 +1165,38 @@ void MainWindowTest::animationPlaysOnlyWhileShown() {
         emit m_window->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
     }
     QVERIFY(m_window->isVisible());
-    QCOMPARE(copy->movie()->state(), QMovie::Running);
+    QVERIFY(copy->isPlaying());
 }
 
 void MainWindowTest::animationKeysOutTopLeftColour() {
+    // The picture as it is stored: every frame and how long it stays.
+    QImageReader reader(QStringLiteral(":/animation.gif"));
+    std::vector<QImage> source;
+    std::vector<int> delays;
+    for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
+        source.push_back(image.convertToFormat(QImage::Format_ARGB32));
+        delays.push_back(reader.nextImageDelay());
+    }
+    QVERIFY(source.size() > 2);
+
     start();
     auto* copy = sprite();
     QVERIFY(copy != nullptr);
-    for (int frame : {0, copy->movie()->frameCount() / 2}) {
-        QVERIFY(copy->movie()->jumpToFrame(frame));
-        const QImage original =
-            copy->movie()->currentImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage shown = copy->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    copy->setPlaying(false);
+    // One loop: each frame decoded on its first showing.
+    while (!copy->allFramesDecoded()) {
+        copy->advance();
+    }
+    QCOMPARE(copy->currentFrame(), 0);  // and it starts over
+
+    // Each frame shown is a stored one, keyed, standing for the stored frames
+    // up to the next shown one; the loop keeps its length.
+    std::size_t first = 0;
+    int loopMs = 0;
+    for (int frame = 0; frame < copy->decodedFrames(); ++frame) {
+        QVERIFY(first < source.size());
+        const QImage& original = source[first];
+        const QImage shown = copy->frameImage(frame).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(shown.size(), original.size());
         const QRgb key = original.pixel(0, 0);
         int keyed = 0;
@@ -1136,7 +1211,88 @@ void MainWindowTest::animationKeysOutTopLeftColour() {
             }
         }
         QVERIFY(keyed > 0);
+        const int duration = copy->frameDuration(frame);
+        int covered = 0;
+        while (covered < duration && first < source.size()) {
+            covered += delays[first++];
+        }
+        QCOMPARE(covered, duration);
+        if (first < source.size()) {
+            QVERIFY(duration >= velmora::ui::AnimationSprite::kMinimumFrameMs);
+        }
+        loopMs += duration;
     }
+    QCOMPARE(first, source.size());
+    QCOMPARE(loopMs, std::accumulate(delays.begin(), delays.end(), 0));
+
+    // The second loop shows the frames decoded in the first.
+    std::vector<qint64> decoded;
+    for (int frame = 0; frame < copy->decodedFrames(); ++frame) {
+        decoded.push_back(copy->frameImage(frame).cacheKey());
+    }
+    for (int step = 0; step < copy->decodedFrames(); ++step) {
+        copy->advance();
+        QCOMPARE(copy->frameImage(copy->currentFrame()).cacheKey(),
+                 decoded[static_cast<std::size_t>(copy->currentFrame())]);
+    }
+    QCOMPARE(copy->currentFrame(), 0);
+}
+
+void MainWindowTest::animationRepaintsOnlyItself() {
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    auto* copy = sprite();
+    QVERIFY(copy != nullptr);
+    copy->setPlaying(false);
+    QCoreApplication::processEvents();
+
+    PaintCounter paints(*m_window);
+    constexpr int kFrames = 5;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        copy->advance();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(paints.of(copy), kFrames);
+    QVERIFY2(paints.others(copy).isEmpty(), qPrintable(paints.others(copy).join(", ")));
+
+    // What it draws over is the window's background, not garbage: the keyed
+    // pixels show the window's colour.
+    const QImage drawn = copy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage frame = copy->frameImage(copy->currentFrame());
+    const QColor background = m_window->palette().color(QPalette::Window);
+    QCOMPARE(qAlpha(frame.pixel(0, 0)), 0);
+    QCOMPARE(drawn.pixelColor(0, 0), background);
+}
+
+void MainWindowTest::clockRepaintsOnlyItsLabels() {
+    start();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    sprite()->setPlaying(false);
+    QCoreApplication::processEvents();
+    auto* time = find<QLabel>(QStringLiteral("透明标签显示时间"));
+    auto* uptime = find<QLabel>(QStringLiteral("透明标签开机时间"));
+
+    PaintCounter paints(*m_window);
+    m_window->showClock("2024年12月31日23时59分58秒", "1193 时 58 分");
+    QCoreApplication::processEvents();
+    m_window->showClock("2024年12月31日23时59分59秒", "1193 时 59 分");
+    QCoreApplication::processEvents();
+
+    QCOMPARE(paints.of(time), 2);
+    QCOMPARE(paints.of(uptime), 2);
+    // Besides them only what they overlap (the lunar date's label shares a
+    // row with the time's): the window draws the background under the
+    // labels, which have none of their own, and lays nothing out again.
+    const QRegion labels = QRegion(time->geometry()) + uptime->geometry();
+    for (const QWidget* widget : m_window->findChildren<QWidget*>()) {
+        if (paints.of(widget) > 0 && widget != time && widget != uptime) {
+            const QRect place(widget->mapTo(m_window, QPoint(0, 0)), widget->size());
+            QVERIFY2(labels.intersects(place), qPrintable(widget->objectName()));
+        }
+    }
+    QVERIFY(!paints.windowRegion.isEmpty());
+    QCOMPARE(paints.windowRegion.subtracted(labels), QRegion());
+    QCOMPARE(paints.layoutRequests, 0);
 }
 
 // ---------------------------------------------------------------- keyboard and end
