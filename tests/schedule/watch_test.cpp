@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/texts.h"
+#include "schedule/clock_tick.h"
 #include "schedule/target_moment.h"
 
 namespace velmora::schedule {
@@ -367,6 +371,77 @@ TEST(RepeatWatch, WarnsBeforeEachOccurrence) {
                   Fired("2024年1月5日22时"),
                   {WatchAction::OpenWarning, "2024年1月6日21时59分30秒", "2024年1月6日22时"},
                   Fired("2024年1月6日22时")}));
+}
+
+// ------------------------------------------------------------------ sleeping
+
+TEST(SleepBefore, WakesJustAfterTheNextMomentOrAtTheNextSafetyCheck) {
+    using namespace std::chrono_literals;
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        std::optional<milliseconds> untilNext;
+        std::optional<milliseconds> untilTarget;
+        milliseconds sleep;
+    } kCases[] = {
+        {"the target within a minute", 30s, 30s, 30s + kTickSlack},
+        {"the target a minute away", 60s, 60s, 60s + kTickSlack},
+        {"the warning first", 20s, 50s, 20s + kTickSlack},
+        {"due now", 0ms, 0ms, kTickSlack},
+        // Further off: where the whole seconds left drop below a whole minute.
+        {"3 h away, on the second", 3h, 3h, 1s + kTickSlack},
+        {"3 h away, 250 ms into a second", 3h - 250ms, 3h - 250ms, 750ms + kTickSlack},
+        {"61 s away", 61s, 61s, 2s + kTickSlack},
+        {"119 s away", 119s, 119s, 60s + kTickSlack},
+        {"a warning 90 s away, its target 120 s", 90s, 120s, 1s + kTickSlack},
+        {"nothing ahead", std::nullopt, std::nullopt, kSafetyCheck},
+        {"only a target passed while idle", std::nullopt, -5s, 56s + kTickSlack},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SleepBefore(c.untilNext, c.untilTarget), c.sleep);
+        EXPECT_LE(SleepBefore(c.untilNext, c.untilTarget), kSafetyCheck + kTickSlack);
+    }
+}
+
+// A countdown's target on the boot clock: steps of the wall clock do not move it,
+// a sleep through it beyond the grace is told, not fired.
+TEST(OnceWatch, ACountdownDecidesOnTheBootClock) {
+    const struct {
+        const char* name;
+        int wallStep;        // seconds the wall clock jumps halfway
+        std::uint64_t late;  // ms the check after the target comes late (a sleep)
+        WatchAction action;
+    } kCases[] = {
+        {"on time", 0, 5, WatchAction::Fire},
+        {"wall clock 2 h forward", 7200, 5, WatchAction::Fire},
+        {"wall clock 60 s back", -60, 5, WatchAction::Fire},
+        {"slept 30 s past it", 0, 30'000, WatchAction::Fire},
+        {"slept 2 min past it", 0, 120'000, WatchAction::Missed},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ScheduleTarget target = Target("2024年1月5日", "22", "10", "0");
+        base::DateTime wall = At(2024, 1, 5, 22, 0, 0);
+        std::uint64_t boot = 1'000'000;
+        const std::uint64_t due = boot + 600'000;
+        OnceWatch watch;
+        watch.start(false, {.now = wall, .leadText = {}, .bootMs = boot}, due);
+        const auto check = [&] {
+            return watch.tick(target, 0, {.now = wall, .leadText = {}, .bootMs = boot}).action;
+        };
+        boot += 300'000;
+        wall = Plus(wall, 300 + c.wallStep);
+        EXPECT_EQ(check(), WatchAction::Nothing);
+        boot = due - 1;
+        wall = Plus(wall, 299);
+        EXPECT_EQ(check(), WatchAction::Nothing);
+        boot = due + c.late;
+        wall = Plus(wall, static_cast<int>(c.late / 1000) + 1);
+        EXPECT_EQ(check(), c.action);
+        boot += 1000;
+        EXPECT_EQ(check(), WatchAction::Nothing);  // once only
+    }
 }
 
 }  // namespace
