@@ -8,15 +8,15 @@
 #                                   software-centre data and the package, and for
 #                                   the Windows build MinGW-w64, GoogleTest's
 #                                   sources and Wine)
-#   scripts/install-deps.sh windows what building the Windows tree needs (MinGW-w64)
+#   scripts/install-deps.sh windows what building the Windows tree needs (MinGW-w64, NSIS)
 # Uses sudo when not run as root. Does nothing when everything is there.
 set -euo pipefail
 
 profile=${1:-build}
 
 # The Windows build: MinGW-w64 with POSIX threads (its libstdc++ has std::thread);
-# python3 writes the program icon.
-windows=(g++-mingw-w64-x86-64-posix python3)
+# python3 writes the program icon; NSIS makes the installer, velmora-setup.exe.
+windows=(g++-mingw-w64-x86-64-posix python3 nsis)
 
 packages=(
   build-essential cmake ninja-build pkg-config
