@@ -9,5 +9,6 @@
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     velmora::platform::SystemPowerCalls calls;
     velmora::platform::WindowsPower power(calls);
-    return velmora::winapp::RunProgram(power, velmora::winui::SystemMessageBox);
+    return velmora::winapp::RunProgram(power, velmora::winui::SystemMessageBox,
+                                       velmora::winui::SystemFatalErrorBox);
 }

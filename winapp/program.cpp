@@ -2,12 +2,15 @@
 
 #include <windows.h>
 
+#include <dwmapi.h>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "base/atomic_file.h"
 #include "base/date_time.h"
 #include "base/wide_text_windows.h"
 #include "persist/profile_file.h"
@@ -15,18 +18,51 @@
 #include "platform/windows/registry_autostart.h"
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_file_places.h"
+#include "platform/windows/windows_time_events.h"
 #include "presenter/main_presenter.h"
 #include "presenter/program_state.h"
 #include "presenter/services.h"
 #include "presenter/skin_numbers.h"
+#include "winskin/skin_library_windows.h"
 #include "winui/main_window.h"
 #include "winui/message_loop.h"
+#include "winui/skin_library.h"
 #include "winui/warning_window.h"
 #include "winui/win_timers.h"
 
 namespace velmora::winapp {
 
-int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox) {
+namespace {
+
+// velmora-skin.dll, written beside the program when missing and loaded from
+// there, as the windows use it.
+class ProgramSkins final : public winui::SkinLibrary {
+public:
+    explicit ProgramSkins(std::filesystem::path programFolder)
+        : m_loader(std::move(programFolder)) {}
+
+    std::optional<std::string> load() override {
+        std::optional<std::string> failure = m_loader.load();
+        // Glass asks the desktop to blend the windows: where it does not
+        // composite them (Windows 7's basic look, Wine) a layered framed window
+        // only costs redrawing through a copy, and under Wine loses the window
+        // manager's frame. Off again before the window first shows.
+        BOOL composited = FALSE;
+        if (!failure && (FAILED(DwmIsCompositionEnabled(&composited)) || !composited)) {
+            m_loader.setGlass(0);
+        }
+        return failure;
+    }
+    void apply(int number) override { m_loader.apply(number); }
+
+private:
+    winskin::SkinLibraryLoader m_loader;
+};
+
+}  // namespace
+
+int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
+               winui::FatalErrorBoxFunction fatalBox) {
     const auto location = platform::CurrentProgramLocation();
     presenter::ProgramState state;
     if (location) {
@@ -47,16 +83,23 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox) {
     const persist::ProfileFile settingsFile(
         places.settingsFolder().value_or(std::filesystem::path(L"\\\\.\\NUL")) /
         std::filesystem::path(persist::kSettingsFileName));
+    // What saves killed midway left beside the settings file.
+    base::RemoveStaleTemporaryFiles(settingsFile.path());
     platform::RegistryAutostart autostart;
 
+    // The skinning library from the program's folder (or, where it cannot be
+    // written, the system's search); the main window loads it when it starts
+    // skinning, and a failure there ends the program with the fatal box.
+    ProgramSkins skins(location ? std::filesystem::path(base::WideFromUtf8(location->folder))
+                                : std::filesystem::path());
     std::unique_ptr<winui::WinTimers> timers;
     std::unique_ptr<winui::MainWindow> window;
     try {
         timers = std::make_unique<winui::WinTimers>();
         window = std::make_unique<winui::MainWindow>(base::LocalDay(clock.localNow()),
-                                                     std::move(messageBox), nullptr);
+                                                     std::move(messageBox), &skins, fatalBox);
     } catch (...) {
-        return winui::ShowFatalErrorBox("载入启动窗口失败");
+        return winui::ShowFatalErrorBox("载入启动窗口失败", fatalBox);
     }
     const presenter::Services services{
         clock,
@@ -66,7 +109,10 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox) {
         location ? location->folder + "\\" + location->fileName : std::string{},
         *timers};
 
-    winui::WarningWindows warning(*timers, winui::MainWindow::programIcon(false));
+    // Each warning window reskins the whole program with the warning's skin;
+    // SkinNumber, which a save stores, stays the user's.
+    winui::WarningWindows warning(*timers, winui::MainWindow::programIcon(false),
+                                  [&skins](HWND) { skins.apply(presenter::kDefaultSkin); });
     presenter::MainPresenter presenter(
         *window, services, state,
         presenter::SchedulePresenter::Warning{
@@ -78,9 +124,16 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox) {
                        [&presenter] { presenter.schedule().postpone(); });
     window->setListener(&presenter);
     presenter.start();
+    // A setting of the wall clock or a resume wakes the sleeping watchers at
+    // once; Windows tells the main window of both.
+    platform::WindowsTimeEvents timeEvents;
+    timeEvents.setListener([&presenter](platform::TimeChange) { presenter.timeChanged(); });
+    window->setSystemObserver(
+        [&timeEvents](UINT message, WPARAM wParam) { timeEvents.windowMessage(message, wParam); });
 
     // Nothing is saved at exit; the state goes with the stack.
     const int exitCode = winui::RunMessageLoop(*window);
+    window->setSystemObserver({});
     window->setListener(nullptr);
     return exitCode;
 }

@@ -11,7 +11,9 @@ namespace velmora::winapp {
 // window, -1 after the fatal error box.
 //
 // `power` makes the power requests (the real WindowsPower in velmora.exe, a
-// file of requests in the test program); `messageBox` shows the message boxes.
-int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox);
+// file of requests in the test program); `messageBox` shows the message boxes
+// and `fatalBox` the fatal error box.
+int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
+               winui::FatalErrorBoxFunction fatalBox);
 
 }  // namespace velmora::winapp

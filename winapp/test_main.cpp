@@ -3,7 +3,8 @@
 // are appended to the file that VELMORA_TEST_POWER_LOG names (FilePower), and
 // each message box's title and text to the file VELMORA_TEST_BOX_LOG names,
 // before the box itself is shown. Without VELMORA_TEST_POWER_LOG the program
-// refuses to start: it never falls back to the real requests.
+// refuses to start: it never falls back to the real requests. The fatal error
+// box is logged as a box of the error icon's style (16), "错误" and its text.
 
 #include <windows.h>
 
@@ -60,11 +61,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const std::wstring boxLog = Environment(L"VELMORA_TEST_BOX_LOG");
     velmora::platform::FilePower power{std::filesystem::path(powerLog)};
     return velmora::winapp::RunProgram(
-        power, [boxLog](const std::string& text, const std::string& title,
-                        velmora::presenter::BoxStyle style) {
+        power,
+        [boxLog](const std::string& text, const std::string& title,
+                 velmora::presenter::BoxStyle style) {
             if (!boxLog.empty()) {
                 Append(boxLog, BoxLine(text, title, static_cast<int>(style)));
             }
             return velmora::winui::SystemMessageBox(text, title, style);
+        },
+        [boxLog](const std::string& message) {
+            if (!boxLog.empty()) {
+                Append(boxLog,
+                       BoxLine(velmora::winui::FatalErrorText(message), "错误", MB_ICONERROR));
+            }
+            velmora::winui::SystemFatalErrorBox(message);
         });
 }

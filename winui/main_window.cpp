@@ -140,8 +140,9 @@ HICON MainWindow::programIcon(bool large) {
 }
 
 MainWindow::MainWindow(std::chrono::year_month_day today, MessageBoxFunction messageBox,
-                       SkinLibrary* skins)
+                       SkinLibrary* skins, FatalErrorBoxFunction fatalBox)
     : m_messageBox(std::move(messageBox)),
+      m_fatalBox(std::move(fatalBox)),
       m_skins(skins),
       m_background(GetSysColorBrush(COLOR_BTNFACE)) {
     INITCOMMONCONTROLSEX controls{sizeof controls,
@@ -573,7 +574,8 @@ void MainWindow::startSkinning() {
         return;
     }
     if (const std::optional<std::string> failure = m_skins->load()) {
-        ExitProcess(static_cast<UINT>(ShowFatalErrorBox(*failure)));
+        // Before the window shows, from inside the start-up: nothing to unwind.
+        ExitProcess(static_cast<UINT>(ShowFatalErrorBox(*failure, m_fatalBox)));
     }
 }
 
@@ -764,6 +766,12 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             InvalidateRect(m_window, nullptr, TRUE);
             return 0;
         }
+        case WM_TIMECHANGE:
+        case WM_POWERBROADCAST:
+            if (m_systemObserver) {
+                m_systemObserver(message, wParam);
+            }
+            return message == WM_POWERBROADCAST ? TRUE : 0;
         case kTrayMessage:
             trayMessage(static_cast<UINT>(LOWORD(lParam)));
             return 0;

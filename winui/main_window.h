@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "presenter/main_view.h"
@@ -33,15 +35,24 @@ class TrayIcon;
 class MainWindow final : public presenter::MainView {
 public:
     // today: the date box's first date. skins: the skinning library, or none
-    // (the system's look). Throws std::runtime_error when the window or a
-    // control cannot be made. The window is not shown until showCentred().
-    MainWindow(std::chrono::year_month_day today, MessageBoxFunction messageBox,
-               SkinLibrary* skins);
+    // (the system's look). fatalBox: the fatal error box startSkinning() shows
+    // before it ends the program (SystemFatalErrorBox when empty). Throws
+    // std::runtime_error when the window or a control cannot be made. The
+    // window is not shown until showCentred().
+    MainWindow(std::chrono::year_month_day today, MessageBoxFunction messageBox, SkinLibrary* skins,
+               FatalErrorBoxFunction fatalBox = {});
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
     void setListener(presenter::MainViewListener* listener) { m_listener = listener; }
+
+    // What Windows tells every top-level window about the system: the clock
+    // was set (WM_TIMECHANGE), the power state changed (WM_POWERBROADCAST).
+    // The observer sees each such message and its wParam before the window
+    // answers it as usual; none after setSystemObserver({}).
+    using SystemObserver = std::function<void(UINT message, WPARAM wParam)>;
+    void setSystemObserver(SystemObserver observer) { m_systemObserver = std::move(observer); }
 
     HWND handle() const { return m_window; }
     // The control of that name (the designed names: "按钮执行"), or nullptr.
@@ -108,8 +119,10 @@ private:
     void setText(std::string_view controlName, const std::string& text);
 
     MessageBoxFunction m_messageBox;
+    FatalErrorBoxFunction m_fatalBox;
     SkinLibrary* m_skins;
     presenter::MainViewListener* m_listener = nullptr;
+    SystemObserver m_systemObserver;
     HWND m_window = nullptr;
     UINT m_dpi = 96;
     Font m_font;

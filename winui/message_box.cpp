@@ -19,9 +19,17 @@ std::string FatalErrorText(const std::string& message) {
     return "运行时出错!\r\n\r\n错误信息：" + message + "\r\n";
 }
 
-int ShowFatalErrorBox(const std::string& message) {
+void SystemFatalErrorBox(const std::string& message) {
     MessageBoxW(nullptr, base::WideFromUtf8(FatalErrorText(message)).c_str(), L"错误",
                 MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+}
+
+int ShowFatalErrorBox(const std::string& message, const FatalErrorBoxFunction& box) {
+    if (box) {
+        box(message);
+    } else {
+        SystemFatalErrorBox(message);
+    }
     return kFatalErrorExitCode;
 }
 

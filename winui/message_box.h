@@ -25,8 +25,16 @@ std::string FatalErrorText(const std::string& message);
 // The exit code of a program that could not go on.
 inline constexpr int kFatalErrorExitCode = -1;
 
-// The fatal error box, titled "错误" with the error icon; returns
+// Shows the fatal error box for a message and waits until it is closed: the
+// system's box in the program, one that is also recorded in a test build.
+using FatalErrorBoxFunction = std::function<void(const std::string& message)>;
+
+// The fatal error box, titled "错误" with the error icon, owned by no window,
+// task-modal.
+void SystemFatalErrorBox(const std::string& message);
+
+// `box` (SystemFatalErrorBox when empty) for the message; returns
 // kFatalErrorExitCode once it is closed, for the caller to end with.
-int ShowFatalErrorBox(const std::string& message);
+int ShowFatalErrorBox(const std::string& message, const FatalErrorBoxFunction& box = {});
 
 }  // namespace velmora::winui
