@@ -563,7 +563,17 @@ void WinSkinEngine::drawButton(const DRAWITEMSTRUCT& item) const {
     if (pressed) {
         OffsetRect(&textRect, 1, 1);
     }
-    DrawTextW(dc, caption, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if ((GetWindowLongPtrW(item.hwndItem, GWL_STYLE) & BS_MULTILINE) != 0) {
+        // Broken onto further lines as the button itself would, the block
+        // centred both ways (a 32 x 32 button captioned 时间清零).
+        RECT block = textRect;
+        DrawTextW(dc, caption, -1, &block, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        OffsetRect(&textRect, 0,
+                   ((textRect.bottom - textRect.top) - (block.bottom - block.top)) / 2);
+        DrawTextW(dc, caption, -1, &textRect, DT_CENTER | DT_WORDBREAK);
+    } else {
+        DrawTextW(dc, caption, -1, &textRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
     if (oldFont != nullptr) {
         SelectObject(dc, oldFont);
     }
