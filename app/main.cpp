@@ -139,9 +139,8 @@ int main(int argc, char* argv[]) {
     }
     // Each warning window reskins the whole program with the warning's skin;
     // SkinNumber, which a save stores, stays the user's.
-    ui::WarningWindowOpener warning(QIcon(ui::MainWindow::programIcon()), [&skins](QWidget&) {
-        skins.applySkin(presenter::kDefaultSkin);
-    });
+    ui::WarningWindowOpener warning(
+        window->windowIcon(), [&skins](QWidget&) { skins.applySkin(presenter::kDefaultSkin); });
     presenter::MainPresenter presenter(
         *window, services, state,
         presenter::SchedulePresenter::Warning{

@@ -349,7 +349,8 @@ void MainWindow::putTrayIcon(const std::string& toolTip) {
 
 void MainWindow::makeTrayIcon() {
     m_trayIsStatusNotifier = m_shell.statusNotifierTray();
-    m_tray = new QSystemTrayIcon(QIcon(programIcon()), this);
+    // The window's icon, decoded once at start-up.
+    m_tray = new QSystemTrayIcon(windowIcon(), this);
     connect(m_tray, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
     if (m_trayMenu == nullptr) {
         m_trayMenu = new QMenu(this);
