@@ -366,7 +366,9 @@ void WinSkinEngine::restyle(HWND window) {
         RemovePropW(window, kHotProperty);
     }
     if (m_colours && TakesTextColour(window) && GetPropW(window, kUnthemedProperty) == nullptr) {
-        SetWindowTheme(window, L"", L"");
+        // A class list naming no class: no style. (An empty one would do on
+        // Windows, but Wine keeps no empty name and then keeps the style.)
+        SetWindowTheme(window, L" ", L" ");
         SetPropW(window, kUnthemedProperty, reinterpret_cast<HANDLE>(1));
     } else if (!m_colours && GetPropW(window, kUnthemedProperty) != nullptr) {
         SetWindowTheme(window, nullptr, nullptr);
@@ -390,7 +392,7 @@ LRESULT CALLBACK WinSkinEngine::SubclassProc(HWND window, UINT message, WPARAM w
 
 std::optional<LRESULT> WinSkinEngine::controlColour(UINT message, HDC dc, HWND control,
                                                     LRESULT answered) {
-    if (!m_colours || !IsDefaultAnswer(answered)) {
+    if (!m_colours || !IsDefaultAnswer(answered) || IsClass(control, DATETIMEPICK_CLASSW)) {
         return std::nullopt;
     }
     const WinColours& c = *m_colours;
@@ -423,7 +425,10 @@ LRESULT WinSkinEngine::handle(HWND window, UINT message, WPARAM wParam, LPARAM l
                 .value_or(answered);
         }
         case WM_ERASEBKGND:
-            if (m_colours && HasDefaultBackground(window)) {
+            // Not the date box: it draws its text in the system's own colour
+            // whatever the background, which on a dark skin's would hide it.
+            if (m_colours && HasDefaultBackground(window) &&
+                !IsClass(window, DATETIMEPICK_CLASSW)) {
                 RECT client;
                 GetClientRect(window, &client);
                 FillRect(reinterpret_cast<HDC>(wParam), &client, m_windowBrush);
@@ -441,6 +446,11 @@ LRESULT WinSkinEngine::handle(HWND window, UINT message, WPARAM wParam, LPARAM l
         case WM_CREATE: {
             const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
             restyle(window);
+            // Also here, not only when shown: a window made visible from the
+            // start may never hear WM_SHOWWINDOW.
+            if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) == 0) {
+                glaze(window);
+            }
             return result;
         }
         case WM_SHOWWINDOW:
