@@ -15,6 +15,25 @@ namespace {
 // A frame that names no delay: what browsers make of it.
 constexpr int kUnnamedDelayMs = 100;
 
+// The picture in 8 bits a pixel when that loses nothing (a GIF frame has at
+// most 256 colours), else as it is: a quarter of the memory for every frame kept.
+QImage Compact(const QImage& picture) {
+    if (picture.format() == QImage::Format_Indexed8) {
+        return picture;
+    }
+    const QImage indexed = picture.convertToFormat(
+        QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither | Qt::NoOpaqueDetection);
+    if (indexed.convertToFormat(QImage::Format_ARGB32) !=
+        picture.convertToFormat(QImage::Format_ARGB32)) {
+        return picture;
+    }
+    return indexed;
+}
+
+QImage Keyed(const QImage& picture) {
+    return KeyOutTopLeftColour(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 }  // namespace
 
 QImage KeyOutTopLeftColour(const QImage& frame) {
@@ -43,7 +62,7 @@ AnimationSprite::AnimationSprite(const QString& picture, QWidget* parent)
     : QWidget(parent), m_reader(std::make_unique<QImageReader>(picture)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     if (decodeNextFrame()) {
-        resize(m_frames.front().keyed.size());
+        resize(m_frames.front().picture.size());
         // Every pixel is drawn by paintEvent: nothing under it is repainted.
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -75,9 +94,7 @@ bool AnimationSprite::decodeNextFrame() {
     if (shown.isNull()) {
         return false;
     }
-    m_frames.push_back(
-        {KeyOutTopLeftColour(shown).convertToFormat(QImage::Format_ARGB32_Premultiplied),
-         durationMs, QImage()});
+    m_frames.push_back({Compact(shown), durationMs, QImage()});
     return true;
 }
 
@@ -85,7 +102,7 @@ QImage AnimationSprite::frameImage(int index) const {
     if (index < 0 || index >= decodedFrames()) {
         return {};
     }
-    return m_frames[static_cast<std::size_t>(index)].keyed;
+    return Keyed(m_frames[static_cast<std::size_t>(index)].picture);
 }
 
 int AnimationSprite::frameDuration(int index) const {
@@ -135,7 +152,7 @@ const QImage& AnimationSprite::composedFrame(std::size_t index) {
     if (frame.composed.isNull()) {
         // The background this widget hides: that of the nearest ancestor that
         // fills one (the window at last), with its brush aligned to it.
-        frame.composed = QImage(frame.keyed.size(), QImage::Format_RGB32);
+        frame.composed = QImage(frame.picture.size(), QImage::Format_RGB32);
         QPainter painter(&frame.composed);
         const QWidget* ground = parentWidget();
         while (ground != nullptr && !ground->isWindow() && !ground->autoFillBackground()) {
@@ -146,7 +163,7 @@ const QImage& AnimationSprite::composedFrame(std::size_t index) {
             painter.fillRect(frame.composed.rect(),
                              ground->palette().brush(ground->backgroundRole()));
         }
-        painter.drawImage(0, 0, frame.keyed);
+        painter.drawImage(0, 0, Keyed(frame.picture));
     }
     return frame.composed;
 }

@@ -33,9 +33,10 @@ private:
 // made transparent. It does not move and takes no mouse input.
 //
 // It is drawn for as little as a picture can cost: each frame is decoded once,
-// on its first showing, and kept; the widget is opaque, drawing each frame over
-// its own copy of the background it stands on (the nearest ancestor that fills
-// one), so a new frame repaints this widget's rectangle and nothing under it.
+// on its first showing, and kept (in 8 bits a pixel where its colours allow);
+// the widget is opaque, drawing each frame over its own copy of the background
+// it stands on (the nearest ancestor that fills one), made on the frame's first
+// showing, so a new frame repaints this widget's rectangle and nothing under it.
 // Frames are shown at most every kMinimumFrameMs: a faster picture has frames
 // dropped, each shown one standing for those it replaces, so a loop keeps its
 // length while the program wakes fewer times.
@@ -74,9 +75,9 @@ protected:
 
 private:
     struct Frame {
-        QImage keyed;     // ARGB32 premultiplied, the key colour transparent
+        QImage picture;   // as decoded (8 bits a pixel where it can), before keying
         int durationMs;   // of the source frames it stands for
-        QImage composed;  // over the background, opaque; made on first paint
+        QImage composed;  // keyed, over the background, opaque; made on first paint
     };
 
     bool decodeNextFrame();

@@ -1225,15 +1225,13 @@ void MainWindowTest::animationKeysOutTopLeftColour() {
     QCOMPARE(first, source.size());
     QCOMPARE(loopMs, std::accumulate(delays.begin(), delays.end(), 0));
 
-    // The second loop shows the frames decoded in the first.
-    std::vector<qint64> decoded;
-    for (int frame = 0; frame < copy->decodedFrames(); ++frame) {
-        decoded.push_back(copy->frameImage(frame).cacheKey());
-    }
-    for (int step = 0; step < copy->decodedFrames(); ++step) {
+    // The second loop shows the frames decoded in the first: the picture is
+    // not read again.
+    const int decoded = copy->decodedFrames();
+    for (int step = 0; step < decoded; ++step) {
         copy->advance();
-        QCOMPARE(copy->frameImage(copy->currentFrame()).cacheKey(),
-                 decoded[static_cast<std::size_t>(copy->currentFrame())]);
+        QVERIFY(copy->allFramesDecoded());
+        QCOMPARE(copy->decodedFrames(), decoded);
     }
     QCOMPARE(copy->currentFrame(), 0);
 }
