@@ -67,29 +67,42 @@ class Mode:
     startups: int
     kshutdown: bool
     idle_states: tuple    # which idle states to measure
+    missed_runs: int      # stops of more than a minute across a target
 
 
 FULL = Mode("full", countdowns=20, stall_runs=10, idle_seconds=60.0, warning_lead=90,
             startups=10, kshutdown=True,
-            idle_states=("shown", "shown_armed", "hidden_daily", "warning_hidden",
-                         "warning_shown"))
+            idle_states=("shown", "shown_armed", "hidden_daily", "hidden_sleep",
+                         "warning_hidden", "warning_shown"), missed_runs=1)
 SHORT = Mode("short", countdowns=3, stall_runs=1, idle_seconds=5.0, warning_lead=15,
-             startups=2, kshutdown=False, idle_states=("shown", "hidden_daily", "warning_hidden"))
+             startups=2, kshutdown=False,
+             idle_states=("shown", "hidden_daily", "hidden_sleep", "warning_hidden"),
+             missed_runs=0)
 
 COUNTDOWN_SECONDS = 3       # each latency run's countdown
 STALL_COUNTDOWN_SECONDS = 4
 STALL_SECONDS = 3.0         # stopped from 1.5 s before the target second to 1.5 s after
+MISSED_LATE = 65.0          # a missed run continues the program this long after its target
+MISSED_LIMIT = 60           # seconds late after which a target is told as missed, not fired
+SLEEP_COUNTDOWN_MINUTES = 2  # the hidden sleeping state's target, from its 启动
 HWM_AFTER = 10.0            # seconds after the exec at which VmHWM is read
 SETTLE = 2.0                # seconds between reaching a state and measuring in it
 
 TARGETS = {
     "latency_median_ms": 20.0,
     "latency_max_ms": 100.0,
-    "hidden_cpu_s_per_min": 0.01,
-    "hidden_wakeups_per_min": 70.0,
+    # Hidden with a task armed: wakeups of the program's threads, and its CPU
+    # time as a share of the once-a-second reference process's.
+    "hidden_wakeups_per_min": 3.0,
+    "hidden_cpu_vs_reference": 0.3,
+    # Window shown: wakeups, and CPU time as a share of KShutdown's shown.
+    "shown_wakeups_per_min": 600.0,
+    "shown_cpu_vs_kshutdown": 1.0,
     "warning_core_percent": 1.0,
     "startup_ms": 150.0,
     "hwm_mb": 40.0,
+    "startup_vs_kshutdown": 0.3,
+    "hwm_vs_kshutdown": 0.4,
 }
 
 
@@ -122,6 +135,7 @@ class Counters:
     voluntary: dict      # thread id -> voluntary context switches
     main_voluntary: int  # /proc/PID/status of the main thread
     rss_kb: int
+    names: dict = None   # thread id -> its name (/proc/PID/task/TID/comm)
 
     @staticmethod
     def read(pid):
@@ -131,16 +145,18 @@ class Counters:
         cpu_ticks = int(fields[11]) + int(fields[12])  # utime, stime (fields 14 and 15)
         run_ns = 0
         voluntary = {}
+        names = {}
         for task in Path(f"/proc/{pid}/task").iterdir():
             try:
                 run_ns += int((task / "schedstat").read_text().split()[0])
                 voluntary[task.name] = status_value(task / "status", "voluntary_ctxt_switches")
+                names[task.name] = (task / "comm").read_text().strip()
             except (FileNotFoundError, ProcessLookupError):
                 continue  # a thread that ended meanwhile
         status = Path(f"/proc/{pid}/status")
         return Counters(moment, cpu_ticks, run_ns, voluntary,
                         status_value(status, "voluntary_ctxt_switches"),
-                        status_value(status, "VmRSS"))
+                        status_value(status, "VmRSS"), names)
 
 
 def status_value(path, key):
@@ -163,6 +179,7 @@ class IdleCost:
     main_wakeups_per_min: float  # of the main thread alone
     threads: int
     rss_mb: float
+    by_thread: dict = None       # thread name -> wakeups per minute (the main thread first)
 
     @staticmethod
     def between(before, after):
@@ -174,10 +191,15 @@ class IdleCost:
         # that ended meanwhile is lost (and would lower the run figure too).
         switches = sum(count - before.voluntary.get(tid, 0)
                        for tid, count in after.voluntary.items())
+        by_thread = {}
+        for tid in sorted(after.voluntary, key=int):  # the main thread's id is the lowest
+            name = (after.names or {}).get(tid, tid)
+            woke = (after.voluntary[tid] - before.voluntary.get(tid, 0)) * per_minute
+            by_thread[name] = by_thread.get(name, 0.0) + woke
         return IdleCost(seconds, cpu * per_minute, run * per_minute, 100.0 * cpu / seconds,
                         100.0 * run / seconds, switches * per_minute,
                         (after.main_voluntary - before.main_voluntary) * per_minute,
-                        len(after.voluntary), after.rss_kb / 1024.0)
+                        len(after.voluntary), after.rss_kb / 1024.0, by_thread)
 
 
 # -- the desktops -------------------------------------------------------------
@@ -257,19 +279,22 @@ def sleep_until(moment):
         time.sleep(min(left, 0.2))
 
 
-def read_armed_target(bench, velmora, pressed_second, seconds):
+def read_armed_target(bench, velmora, pressed_second, seconds, required=True):
     """The target second the program armed, as seconds since the epoch.
 
-    The once-watcher writes the target's joined text into the program's state
-    at its first tick after 启动; 保存 then writes it to slot 6 of the
-    settings file. Of the seconds around pressed_second + seconds (the
-    countdown counts from the clock's last reading, the second 启动 was pressed
-    in), the one whose text the file holds is the program's target."""
-    sleep_until(pressed_second + 1.15)  # after the watcher's first tick
+    A check of the once-watcher writes the target's joined text into the
+    program's state; 保存 then writes it to slot 6 of the settings file. Of
+    the seconds around pressed_second + seconds (the countdown counts from the
+    clock's last reading, the second 启动 was pressed in), the one whose text
+    the file holds is the program's target. The watcher sleeps until the next
+    moment that matters, so its first check may come only at the warning or at
+    the target itself: a countdown's target is read after it fired. Without
+    the text in the file: a BenchError, or None when not required."""
+    sleep_until(pressed_second + 1.15)  # after a check right after 启动, if there is one
     expected = pressed_second + seconds
     candidates = {joined_target_text(bench.local(second)): second
                   for second in range(expected - 2, expected + 2)}
-    # On a busy machine the tick may come later than the click: then the file
+    # On a busy machine the check may come later than the click: then the file
     # holds the previous target, and saving again a little later tells.
     for _ in range(3):
         velmora.click("save")
@@ -279,6 +304,8 @@ def read_armed_target(bench, velmora, pressed_second, seconds):
             if text in candidates:
                 return candidates[text]
             time.sleep(0.02)
+    if not required:
+        return None
     raise BenchError(f"the saved target {settings_slot(velmora.desktop, 6)!r} is none of "
                      f"{sorted(candidates)}: cannot tell which second the program armed")
 
@@ -312,14 +339,15 @@ def measure_latency(bench, velmora, runs, log):
         since = time.time()
         before, after = press_in_second(velmora, "start")
         pressed = int(before)
-        target = read_armed_target(bench, velmora, pressed, COUNTDOWN_SECONDS)
         calls = desktop.wait_for(lambda: power_calls(desktop, since),
                                  "the power request at the mock logind",
-                                 timeout=target - time.time() + 10, interval=0.01)
+                                 timeout=COUNTDOWN_SECONDS + 10, interval=0.01)
         call = calls[0]
-        # A second request would come at the next tick: give it the chance.
+        # A second request would come at a later check: give it the chance.
         sleep_until(call.time + 1.2)
         extra = len(power_calls(desktop, since)) - 1
+        # The check that fired wrote the target's text.
+        target = read_armed_target(bench, velmora, pressed, COUNTDOWN_SECONDS)
         run = LatencyRun(target, pressed + COUNTDOWN_SECONDS, (call.time - target) * 1000.0,
                          str(call), extra)
         results.append(run)
@@ -357,11 +385,13 @@ def measure_stall(bench, velmora, runs, log):
     for number in range(runs):
         since = time.time()
         before, _ = press_in_second(velmora, "start")
-        target = read_armed_target(bench, velmora, int(before), STALL_COUNTDOWN_SECONDS)
+        # The target the countdown's texts name; the program's own is read
+        # once it fired.
+        target = int(before) + STALL_COUNTDOWN_SECONDS
+        sleep_until(target - STALL_SECONDS / 2)
         early = power_calls(desktop, since)
         if early:
             raise BenchError(f"a request before the stall: {early}")
-        sleep_until(target - STALL_SECONDS / 2)
         os.kill(pid, signal.SIGSTOP)
         try:
             stopped_at = time.time()
@@ -376,6 +406,12 @@ def measure_stall(bench, velmora, runs, log):
             os.kill(pid, signal.SIGCONT)
         sleep_until(continued + 3.0)
         calls = power_calls(desktop, since)
+        armed = read_armed_target(bench, velmora, int(before), STALL_COUNTDOWN_SECONDS,
+                                  required=False)
+        if armed is not None and armed != target:
+            log(f"stall run {number + 1}: the program armed {armed - target:+d} s from the "
+                "second the stop was centred on")
+            target = armed
         # The mock logs to the millisecond, rounded: a call it logs more than
         # half a millisecond before `continued` came before it.
         during = [call for call in calls if call.time < continued - 0.0005]
@@ -386,6 +422,64 @@ def measure_stall(bench, velmora, runs, log):
             f"{continued - target:+.2f} s around the target; {len(calls)} request(s)"
             + (f", the first {delay:.0f} ms after SIGCONT" if calls else ""))
     return results
+
+
+# -- 2b. a missed target ------------------------------------------------------
+@dataclass
+class MissedRun:
+    target: int
+    stopped_state: str   # the process state read just before SIGCONT ("T")
+    late_s: float        # how long after the target second the program was continued
+    calls: int           # power requests from arming until 3 s after the continue
+    told_ms: float       # from SIGCONT to a new window of the program's (the notice), or None
+
+
+def visible_windows(desktop, pid):
+    out = desktop.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
+    return set(out.split())
+
+
+def measure_missed(bench, velmora, runs, log):
+    """Countdowns whose process is stopped from just before the target second
+    until MISSED_LATE seconds after it, as a machine that slept through its
+    target: the program must not fire late, and must say so (the tray's
+    notice, a window of its own)."""
+    desktop = velmora.desktop
+    pid = velmora.pid
+    arm_countdown_boxes(velmora, seconds=str(STALL_COUNTDOWN_SECONDS))
+    results = []
+    for number in range(runs):
+        since = time.time()
+        before, _ = press_in_second(velmora, "start")
+        target = int(before) + STALL_COUNTDOWN_SECONDS
+        sleep_until(target - STALL_SECONDS / 2)
+        windows = visible_windows(desktop, pid)
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            desktop.wait_for(lambda: process_state(pid) == "T", "the program to stop",
+                             timeout=1, interval=0.005)
+            sleep_until(target + MISSED_LATE)
+            state = process_state(pid)
+        finally:
+            continued = time.time()
+            os.kill(pid, signal.SIGCONT)
+        told = None
+        while told is None and time.time() < continued + 3.0:
+            if visible_windows(desktop, pid) - windows:
+                told = (time.time() - continued) * 1000.0
+            else:
+                time.sleep(0.02)
+        sleep_until(continued + 3.0)
+        run = MissedRun(target, state, continued - target, len(power_calls(desktop, since)), told)
+        results.append(run)
+        log(f"missed run {number + 1}/{runs}: continued {run.late_s:.1f} s after the target; "
+            f"{run.calls} request(s), "
+            + (f"told {told:.0f} ms after SIGCONT" if told is not None else "nothing told"))
+    return results
+
+
+def missed_as_wanted(run):
+    return run.stopped_state == "T" and run.calls == 0 and run.told_ms is not None
 
 
 # -- 3. idle cost, and the KShutdown side ------------------------------------
@@ -400,6 +494,7 @@ class IdleSubject:
     spawned: float            # time.monotonic() just before the exec
     window_start: float       # time.monotonic()
     still_there: object       # () -> None, or what is wrong when the state was lost
+    deadline: float = None    # the window must end before this time.time() (a target)
     hwm_wanted: bool = False  # read VmHWM HWM_AFTER seconds after the exec
     end_after: bool = False   # check the state and end the program right after the window
     per_second: bool = False  # also read the CPU time at each second of the window
@@ -533,6 +628,32 @@ def setup_idle_hidden_daily(bench):
     return subject
 
 
+def setup_idle_hidden_sleep(bench):
+    """Hidden in the tray with a countdown SLEEP_COUNTDOWN_MINUTES ahead: all
+    the program has to do before its target is sleep. The program is ended
+    right after the window, before the target."""
+    desktop = bench.desktop("idle-hidden_sleep")
+    velmora = bench.start_velmora(desktop)
+    arm_countdown_boxes(velmora, minutes=str(SLEEP_COUNTDOWN_MINUTES))
+    since = time.time()
+    before, _ = press_in_second(velmora, "start")
+    target = read_armed_target(bench, velmora, int(before), SLEEP_COUNTDOWN_MINUTES * 60)
+    minimise_to_tray(velmora)
+
+    def asleep():
+        if power_calls(desktop, since):
+            return "the action fired"
+        return velmora_hidden(velmora)
+
+    subject = IdleSubject("hidden_sleep", f"hidden in the tray, a countdown armed "
+                          f"{SLEEP_COUNTDOWN_MINUTES} min ahead ({bench.local(target):%H:%M:%S})",
+                          desktop, velmora.process, time.monotonic(),
+                          time.monotonic() + SETTLE, asleep)
+    subject.end_after = True
+    subject.deadline = target
+    return subject
+
+
 def setup_idle_warning(bench, lead, idle_seconds, hidden):
     key = "warning_hidden" if hidden else "warning_shown"
     desktop = bench.desktop(f"idle-{key}")
@@ -545,7 +666,8 @@ def setup_idle_warning(bench, lead, idle_seconds, hidden):
     arm_countdown_boxes(velmora, seconds=str(countdown))
     since = time.time()
     before, _ = press_in_second(velmora, "start")
-    target = read_armed_target(bench, velmora, int(before), countdown)
+    # The watcher's first check is the warning's: the target its texts name.
+    target = int(before) + countdown
     if hidden:
         minimise_to_tray(velmora)
     desktop.wait_for(lambda: desktop.find_window(velmora.pid, WARNING_CAPTION),
@@ -656,13 +778,16 @@ def measure_idle(bench, mode, with_kshutdown, log):
     """Every idle state on a desktop of its own, measured side by side: each
     window starts SETTLE seconds after its state is reached. The warning
     states are set up last, so that their countdowns are the shortest waits."""
-    order = [s for s in ("shown", "shown_armed", "hidden_daily") if s in mode.idle_states]
+    order = [s for s in ("shown", "shown_armed", "hidden_daily", "hidden_sleep")
+             if s in mode.idle_states]
     setups = []
     for state in order:
         if state == "shown":
             setups.append(lambda: setup_idle_shown(bench, armed=False))
         elif state == "shown_armed":
             setups.append(lambda: setup_idle_shown(bench, armed=True))
+        elif state == "hidden_sleep":
+            setups.append(lambda: setup_idle_hidden_sleep(bench))
         else:
             setups.append(lambda: setup_idle_hidden_daily(bench))
     if with_kshutdown:
@@ -677,6 +802,9 @@ def measure_idle(bench, mode, with_kshutdown, log):
         made = [setup()]
         if made[0].key == "hidden_daily":
             made.append(setup_reference(made[0].desktop))
+        if made[0].deadline is not None and \
+                time.time() + SETTLE + mode.idle_seconds > made[0].deadline - 2:
+            raise BenchError(f"{made[0].label}: set up too late to be measured before its target")
         for subject in made:
             subject.start(mode.idle_seconds)
             subjects.append(subject)
@@ -862,6 +990,10 @@ def ensure_kshutdown(log):
 
 
 # -- the report -------------------------------------------------------------------
+def ratio(ours, theirs):
+    return ours / theirs if ours is not None and theirs else None
+
+
 def verdict(value, limit):
     if value is None:
         return "no figure"
@@ -934,37 +1066,66 @@ def write_report(path, run):
                                  max(lat_ms))
     stall = r["stall"]
     fired_once = sum(1 for s in stall if fired_once_in(s))
+    missed = r.get("missed") or []
     idle = r["idle"]
     ups = r["startups"]
     up_median = statistics.median(u.mapped_ms for u in ups)
     hwm_mb = idle["shown"].hwm_kb / 1024.0 if idle["shown"].hwm_kb else None
-    hidden = idle["hidden_daily"].cost
     warnings = [idle[k] for k in ("warning_hidden", "warning_shown") if k in idle]
+    reference = idle.get("reference")
+    ks = r.get("ks")
     add("## Summary")
+    add("")
+    add("Each figure and each ratio below comes from this one run: the ratios divide "
+        "figures measured side by side, on the same machine in the same minutes. CPU "
+        "time is the scheduler's nanosecond count (`/proc/PID/task/*/schedstat`); "
+        "wakeups are the voluntary context switches of every thread of the process.")
     add("")
     add("| measurement | result | target | |")
     add("|---|---|---|---|")
-    add(f"| 1. firing latency, median of {len(lat_ms)} | {median_ms:.1f} ms | ≤ "
-        f"{TARGETS['latency_median_ms']:.0f} ms | "
-        f"{verdict(median_ms, TARGETS['latency_median_ms'])} |")
-    add(f"| 1. firing latency, maximum | {max_ms:.1f} ms | ≤ {TARGETS['latency_max_ms']:.0f} ms "
-        f"| {verdict(max_ms, TARGETS['latency_max_ms'])} |")
+
+    def target_row(name, value, text, limit, unit=""):
+        add(f"| {name} | {text} | ≤ {limit:g}{unit} | {verdict(value, limit)} |")
+
+    target_row(f"1. firing latency, median of {len(lat_ms)}", median_ms, f"{median_ms:.1f} ms",
+               TARGETS["latency_median_ms"], " ms")
+    target_row("1. firing latency, maximum", max_ms, f"{max_ms:.1f} ms",
+               TARGETS["latency_max_ms"], " ms")
     add(f"| 2. stopped 3 s across the target, fired once | {fired_once} of {len(stall)} | "
         f"{len(stall)} of {len(stall)} | {'met' if fired_once == len(stall) else '**missed**'} |")
-    add(f"| 3b. hidden, daily task armed: CPU per minute (`/proc/PID/stat`) | "
-        f"{hidden.cpu_s_per_min:.3f} s | ≤ {TARGETS['hidden_cpu_s_per_min']} s | "
-        f"{verdict(hidden.cpu_s_per_min, TARGETS['hidden_cpu_s_per_min'])} |")
-    add(f"| 3b. the same, from the scheduler's nanosecond count | {hidden.run_s_per_min:.4f} s "
-        f"| ≤ {TARGETS['hidden_cpu_s_per_min']} s | "
-        f"{verdict(hidden.run_s_per_min, TARGETS['hidden_cpu_s_per_min'])} |")
-    add(f"| 3b. hidden, daily task armed: wakeups per minute, every thread | "
-        f"{hidden.wakeups_per_min:.0f} | ≤ {TARGETS['hidden_wakeups_per_min']:.0f} | "
-        f"{verdict(hidden.wakeups_per_min, TARGETS['hidden_wakeups_per_min'])} |")
-    add(f"| 3b. the same, main thread only | {hidden.main_wakeups_per_min:.0f} | ≤ "
-        f"{TARGETS['hidden_wakeups_per_min']:.0f} | "
-        f"{verdict(hidden.main_wakeups_per_min, TARGETS['hidden_wakeups_per_min'])} |")
-    if "reference" in idle:
-        ref = idle["reference"].cost
+    if missed:
+        wanted = sum(1 for m in missed if missed_as_wanted(m))
+        add(f"| 2b. stopped until {MISSED_LATE:.0f} s after the target: not fired, and told "
+            f"| {wanted} of {len(missed)} | {len(missed)} of {len(missed)} | "
+            f"{'met' if wanted == len(missed) else '**missed**'} |")
+    else:
+        add("| 2b. a target missed by more than a minute: not fired, and told | not measured "
+            "in this mode | | |")
+    for key in ("shown", "shown_armed"):
+        if key in idle:
+            cost = idle[key].cost
+            target_row(f"3a. {idle[key].label}: wakeups per minute", cost.wakeups_per_min,
+                       f"{cost.wakeups_per_min:.0f}", TARGETS["shown_wakeups_per_min"])
+    if ks and "shown_armed" in idle:
+        ours, theirs = idle["shown_armed"].cost, ks["shown"].cost
+        share = ratio(ours.run_s_per_min, theirs.run_s_per_min)
+        target_row("3a. window shown, a countdown armed: CPU per minute ÷ KShutdown's, window "
+                   "shown", share, f"{fmt(share, 2)} ({ours.run_s_per_min:.4f} s ÷ "
+                   f"{theirs.run_s_per_min:.4f} s)", TARGETS["shown_cpu_vs_kshutdown"], "×")
+    for key in ("hidden_daily", "hidden_sleep"):
+        if key not in idle:
+            continue
+        cost = idle[key].cost
+        target_row(f"3b. {idle[key].label}: wakeups per minute", cost.wakeups_per_min,
+                   f"{cost.wakeups_per_min:.1f}", TARGETS["hidden_wakeups_per_min"])
+        if reference:
+            share = ratio(cost.run_s_per_min, reference.cost.run_s_per_min)
+            target_row(f"3b. the same: CPU per minute ÷ the once-a-second reference's", share,
+                       f"{fmt(share, 2)} ({cost.run_s_per_min:.4f} s ÷ "
+                       f"{reference.cost.run_s_per_min:.4f} s)",
+                       TARGETS["hidden_cpu_vs_reference"], "×")
+    if reference:
+        ref = reference.cost
         add(f"| 3b. for scale, in the same minute: a process that only wakes each second "
             f"| {ref.cpu_s_per_min:.3f} s (stat), {ref.run_s_per_min:.4f} s (scheduler), "
             f"{ref.wakeups_per_min:.0f} wakeups | no target | |")
@@ -975,12 +1136,24 @@ def write_report(path, run):
             f"(scheduler: {cost.run_core_percent:.3f} %) | ≤ "
             f"{TARGETS['warning_core_percent']:.0f} % | "
             f"{verdict(worse, TARGETS['warning_core_percent'])} |")
-    add(f"| 4. start-up to the mapped window, median of {len(ups)} | {up_median:.0f} ms | ≤ "
-        f"{TARGETS['startup_ms']:.0f} ms | {verdict(up_median, TARGETS['startup_ms'])} |")
-    add(f"| 4. VmHWM {HWM_AFTER:.0f} s after the start | {fmt(hwm_mb)} MiB | ≤ "
-        f"{TARGETS['hwm_mb']:.0f} MiB | {verdict(hwm_mb, TARGETS['hwm_mb'])} |")
-    if r.get("ks"):
-        add("| 5. KShutdown side by side | see below | ratios, no target | |")
+    target_row(f"4. start-up to the mapped window, median of {len(ups)}", up_median,
+               f"{up_median:.0f} ms", TARGETS["startup_ms"], " ms")
+    target_row(f"4. VmHWM {HWM_AFTER:.0f} s after the start", hwm_mb, f"{fmt(hwm_mb)} MiB",
+               TARGETS["hwm_mb"], " MiB")
+    if ks:
+        ks_up = statistics.median(u.mapped_ms for u in ks["startups"])
+        ks_hwm = ks["shown"].hwm_kb / 1024.0 if ks["shown"].hwm_kb else None
+        share = ratio(up_median, ks_up)
+        target_row("4. start-up ÷ KShutdown's", share,
+                   f"{fmt(share, 2)} ({up_median:.0f} ms ÷ {ks_up:.0f} ms)",
+                   TARGETS["startup_vs_kshutdown"], "×")
+        share = ratio(hwm_mb, ks_hwm)
+        target_row("4. VmHWM ÷ KShutdown's", share,
+                   f"{fmt(share, 2)} ({fmt(hwm_mb)} MiB ÷ {fmt(ks_hwm)} MiB)",
+                   TARGETS["hwm_vs_kshutdown"], "×")
+        add("| 5. KShutdown side by side | see below | ratios | |")
+    else:
+        add("| 4., 5. the ratios to KShutdown | not measured in this mode | | |")
     add("")
 
     # 1
@@ -991,8 +1164,9 @@ def write_report(path, run):
         "启动 clicked 0.4 s into a wall-clock second, the action 关机 with no session "
         "manager on the session bus, so the program asks logind for `PowerOff(false)`.")
     add("")
-    add("- **The target second** is the program's own: after the watcher's first tick "
-        "the benchmark clicks 保存 and reads the armed target's text from slot 6 of "
+    add("- **The target second** is the program's own: once the request arrived the "
+        "benchmark clicks 保存 and reads the target's text, which the check that fired "
+        "wrote into the program's state, from slot 6 of "
         "`delp.ini`, then takes the second, among those around the clicked second plus "
         "the countdown (the countdown counts from LastClockReading, the clock's reading "
         "at the start of the clicked second), whose text it is. "
@@ -1003,9 +1177,9 @@ def write_report(path, run):
     add("- **Latency** = arrival − start of the target second, on the same clock "
         "(both processes read the machine's wall clock). The 95th percentile is the "
         "nearest-rank one.")
-    add("- The program's watchers are timed to tick a few milliseconds after each "
-        "wall-clock second begins (`presenter/schedule_presenter.cpp`), so those milliseconds of "
-        "each figure are by design; the rest is the tick itself, the session bus's "
+    add("- The program's watchers sleep until just after the next moment that matters, "
+        "here the target second (`schedule/watch.cpp`, `presenter/schedule_presenter.cpp`), "
+        "so a few milliseconds of each figure are by design; the rest is the tick itself, the session bus's "
         "`ListNames` (is there a session manager?) and the call to the mock.")
     add("")
     add("| median | 95th percentile | maximum | minimum | repeated requests |")
@@ -1037,6 +1211,28 @@ def write_report(path, run):
     add(f"Fired once: **{fired_once} of {len(stall)}**.")
     add("")
 
+    # 2b
+    add("## 2b. A missed target")
+    add("")
+    if missed:
+        add(f"The same program, {len(missed)} countdown{plural(len(missed))} of "
+            f"{STALL_COUNTDOWN_SECONDS} s, stopped with SIGSTOP {STALL_SECONDS / 2:.1f} s "
+            f"before the target second and continued {MISSED_LATE:.0f} s after it, as a "
+            "machine that slept through its target. A target passed by more than "
+            f"{MISSED_LIMIT} s is not fired late: the program must make no request and "
+            "tell it in the tray, whose notice is a window of the program's own (a new "
+            "window of its process, looked for during the 3 s after SIGCONT).")
+        add("")
+        add("| run | state before SIGCONT | continued after the target | requests | told |")
+        add("|---|---|---|---|---|")
+        for number, m in enumerate(missed, 1):
+            told = f"{m.told_ms:.0f} ms after SIGCONT" if m.told_ms is not None else "no"
+            add(f"| {number} | {m.stopped_state} | {m.late_s:.1f} s | {m.calls} | {told} |")
+    else:
+        add("Not measured in this mode: a run needs the program stopped for more than a "
+            "minute.")
+    add("")
+
     # 3
     add("## 3. Idle cost")
     add("")
@@ -1061,6 +1257,32 @@ def write_report(path, run):
         add(f"| {subject.label} | {c.cpu_s_per_min:.3f} | {c.run_s_per_min:.4f} | "
             f"{c.run_core_percent:.3f} | {c.wakeups_per_min:.0f} | {c.main_wakeups_per_min:.0f} | "
             f"{c.threads} | {c.rss_mb:.1f} MiB |")
+    add("")
+    add("Wakeups per minute by thread (the main thread first; Qt's threads by their "
+        "names):")
+    add("")
+    add("| state | by thread |")
+    add("|---|---|")
+    for subject in [*idle.values(), *(s for s in (r.get("ks") or {}).values()
+                                      if isinstance(s, IdleSubject))]:
+        threads = subject.cost.by_thread or {}
+        add(f"| {subject.label} | "
+            + ", ".join(f"{name} {count:.0f}" for name, count in threads.items()) + " |")
+    add("")
+    add("Where the wakeups of the shown window came from, found with `strace -f` and the "
+        "per-thread counts above before the hourglass was redrawn: 47 a second, of which "
+        "the hourglass's 14 frames a second cost three each (the QMovie frame timer; "
+        "before painting into the X shared-memory image Qt's xcb backend asks the "
+        "server for a reply, `GetInputFocus`, and waits for it, so the main thread "
+        "sleeps once more; the event thread `QXcbEventQueue` wakes to read that reply) "
+        "and the clock's tick one. Each frame also repainted the window under the "
+        "transparent label that held it (the style's sunken edge, clipped away) and "
+        "the template above it. Now each frame is decoded once and drawn opaque over "
+        "its own copy of the background, so it repaints its 100 × 90 pixels only; the "
+        "repaints go over the X connection rather than shared memory (no reply to wait "
+        "for); and frames are shown at most every 140 ms (the 70 ms frames every other "
+        "one, twice as long, so a loop keeps its 4.06 s): about 7 wakeups a second for "
+        "the hourglass and one for the clock, all on the main thread.")
     add("")
     add("The reference row is a Python process on the same machine in the same "
         "minute that sleeps until 5 ms after each wall-clock second and does nothing "
@@ -1167,7 +1389,9 @@ def write_report(path, run):
         row("start-up to the mapped window, median", up_median, ks_up, "ms", 0)
         row(f"VmHWM {HWM_AFTER:.0f} s after the start", hwm_mb, ks_hwm, "MiB")
         pairs = [("window shown, a countdown armed", idle.get("shown_armed"), ks["shown"]),
-                 ("hidden in the tray, a task armed", idle["hidden_daily"], ks["hidden"])]
+                 ("hidden in the tray, a task armed", idle["hidden_daily"], ks["hidden"]),
+                 ("hidden in the tray, a countdown armed", idle.get("hidden_sleep"),
+                  ks["hidden"])]
         for name, ours, theirs in pairs:
             if ours is None:
                 continue
@@ -1250,6 +1474,10 @@ def main():
             run["latency"] = measure_latency(bench, velmora, mode.countdowns, log)
         with Phase("2: stalled", phases):
             run["stall"] = measure_stall(bench, velmora, mode.stall_runs, log)
+        run["missed"] = []
+        if mode.missed_runs:
+            with Phase("2b: a missed target", phases):
+                run["missed"] = measure_missed(bench, velmora, mode.missed_runs, log)
         desktop.close()
 
         desktop = bench.desktop("startup")
@@ -1314,6 +1542,9 @@ def summarise(run, log):
         f"max {max(lat):.1f} ms over {len(lat)}")
     once = sum(1 for s in run["stall"] if fired_once_in(s))
     log(f"stalled: fired once in {once} of {len(run['stall'])}")
+    for m in run.get("missed") or []:
+        log(f"missed target: continued {m.late_s:.1f} s late, {m.calls} request(s), "
+            + ("told" if m.told_ms is not None else "not told"))
     for subject in run["idle"].values():
         c = subject.cost
         log(f"idle {subject.key}: {c.cpu_s_per_min:.3f} s/min (stat), {c.run_s_per_min:.4f} "
