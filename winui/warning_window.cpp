@@ -1,6 +1,7 @@
 #include "winui/warning_window.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -30,6 +31,51 @@ constexpr Placement kCancelPlace{WarningWindow::kCancelButton, 105, 6, 56, 62, 2
 constexpr Placement kPostponePlace{WarningWindow::kPostponeButton, 106, 158, 56, 74, 22};
 constexpr const Placement* kPlaces[] = {&kCloseButtonPlace, &kFirstLinePlace, &kSecondsPlace,
                                         &kUnitPlace,        &kCancelPlace,    &kPostponePlace};
+
+// The buttons are drawn here, in the window's green whatever the skin: the X a
+// flat glyph on the green, the two choices flat plates of a deep shade of the
+// green with white captions (7.4 : 1; white on the window's own green would be
+// 1.4 : 1) and a pale green edge, white on the one with the keyboard; a
+// pressed one darkens.
+constexpr COLORREF kGlyph = RGB(0, 0, 0);
+constexpr COLORREF kChoiceFill = RGB(0, 100, 0);
+constexpr COLORREF kChoicePressed = RGB(0, 70, 0);
+constexpr COLORREF kChoiceText = RGB(255, 255, 255);
+constexpr COLORREF kChoiceEdge = RGB(170, 255, 170);
+constexpr int kChoiceRadius = 3;
+
+void DrawButton(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT rect = item.rcItem;
+    const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    const bool focused = (item.itemState & ODS_FOCUS) != 0;
+    const bool glyph = item.CtlID == static_cast<UINT>(kCloseButtonPlace.id);
+    HBRUSH green = CreateSolidBrush(kGreen);
+    FillRect(dc, &rect, green);
+    DeleteObject(green);
+    if (!glyph) {
+        HBRUSH fill = CreateSolidBrush(pressed ? kChoicePressed : kChoiceFill);
+        HPEN edge = CreatePen(PS_INSIDEFRAME, 1, focused ? kChoiceText : kChoiceEdge);
+        HGDIOBJ oldBrush = SelectObject(dc, fill);
+        HGDIOBJ oldPen = SelectObject(dc, edge);
+        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 2 * kChoiceRadius,
+                  2 * kChoiceRadius);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(edge);
+        DeleteObject(fill);
+    } else if (pressed) {
+        OffsetRect(&rect, 1, 1);
+    }
+    wchar_t caption[32] = {};
+    GetWindowTextW(item.hwndItem, caption, static_cast<int>(std::size(caption)));
+    auto* font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, glyph ? kGlyph : kChoiceText);
+    DrawTextW(dc, caption, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, oldFont);
+}
 
 UINT PrimaryDpi() {
     return DpiOf(nullptr);
@@ -89,8 +135,9 @@ void WarningWindow::makeControls() {
                               : place == &kCancelPlace    ? L"取消本次"
                               : place == &kPostponePlace  ? L"推迟5分钟"
                                                           : L"";
-        const DWORD style = button ? BS_PUSHBUTTON | (place == &kCloseButtonPlace ? BS_FLAT : 0)
-                                   : SS_LEFT | SS_NOPREFIX;
+        // Owner-drawn buttons: their look is the window's (DrawButton), and a
+        // skinning library leaves them as they are.
+        const DWORD style = button ? DWORD{BS_OWNERDRAW} : DWORD{SS_LEFT | SS_NOPREFIX};
         HWND control =
             CreateWindowExW(0, button ? L"BUTTON" : L"STATIC", text, WS_CHILD | WS_VISIBLE | style,
                             Scaled(place->left, dpi), Scaled(place->top, dpi),
@@ -210,6 +257,14 @@ LRESULT WarningWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         case WM_CTLCOLORBTN:
             SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
             return reinterpret_cast<LRESULT>(m_background);
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->CtlType == ODT_BUTTON) {
+                DrawButton(*item);
+                return TRUE;
+            }
+            break;
+        }
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED && m_listener != nullptr) {
                 switch (LOWORD(wParam)) {
