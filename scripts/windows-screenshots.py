@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Screenshots of the Windows program's windows under Wine, for docs/:
 
-    scripts/windows-screenshots.py build-windows/winapp/velmora-test.exe [docs]
+    scripts/windows-screenshots.py build-windows/winapp/velmora-test.exe [docs] [shots]
 
 writes windows-main-window.png (the main window with its frame as it first
-shows, default skin) and windows-warning-window.png (the warning window at rest, counting), on
-a private desktop and Wine prefix (tests/e2e_windows/wine_desktop.py).
+shows, default skin 8), windows-skins.png (the main window in skin 8 and three
+others, on one sheet, as scripts/skins_contact_sheet.py makes docs/skins.png)
+and windows-warning-window.png (the warning window at rest, counting), on a
+private desktop and Wine prefix (tests/e2e_windows/wine_desktop.py). With
+`shots`, the main window in each of the 33 skins is kept there too, with a
+sheet of all of them (all-skins.png), for looking them over.
 """
 
+import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -19,27 +25,79 @@ from wine_desktop import SCREEN, WineDesktop  # noqa: E402
 from harness import write_png  # noqa: E402  (tests/e2e, on the path from here)
 from wine_scenario import CAPTION, WARNING_CAPTION, WineVelmora  # noqa: E402
 
+SKIN_COUNT = 33
+FIRST_SKIN = 8
+# The default skin, the raised edges of Retro, the saturated Blueprint and the
+# dark Dusk.
+SHEET_SKINS = (8, 25, 29, 33)
+# Where the pointer waits, so no button shows its hover colour.
+POINTER_REST = (SCREEN[0] - 20, SCREEN[1] // 2)
+FONTS = ["/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"]
+
+
+def skin_name(number):
+    text = (ROOT / "ui" / "skins" / f"skin{number:02d}.vskin").read_text(encoding="utf-8")
+    for line in text.splitlines():
+        if line.startswith("Name: "):
+            return line[len("Name: "):]
+    return ""
+
+
+def contact_sheet(shots, numbers, output, columns):
+    font = next((f for f in FONTS if Path(f).exists()), None)
+    command = ["montage"]
+    if font:
+        command += ["-font", font]
+    command += ["-pointsize", "15", "-background", "#f4f4f4", "-tile", f"{columns}x",
+                "-geometry", "+6+6"]
+    for number in numbers:
+        command += ["-label", f"{number}  {skin_name(number)}",
+                    str(shots / f"skin{number:02d}.png")]
+    command.append(str(output))
+    subprocess.run(command, check=True)
+    subprocess.run(["convert", str(output), "-strip", "-define", "png:compression-level=9",
+                    str(output)], check=True)
+
 
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     program = Path(sys.argv[1])
     docs = Path(sys.argv[2]) if len(sys.argv) > 2 else ROOT / "docs"
-    with WineDesktop(program) as desktop:
+    keep = Path(sys.argv[3]) if len(sys.argv) > 3 else None
+    with WineDesktop(program) as desktop, tempfile.TemporaryDirectory() as scratch:
+        shots = keep or Path(scratch)
+        shots.mkdir(parents=True, exist_ok=True)
         process = desktop.start_program()
         window = desktop.wait_for(lambda: desktop.find_window(process.pid, CAPTION),
                                   "the main window", timeout=60)
+        desktop.run(["xdotool", "mousemove", *map(str, POINTER_REST)])
         time.sleep(1.5)  # the clock's first ticks and the hourglass
         # With the frame the window manager draws, as docs/main-window.png.
         x, y, width, height = desktop.frame_geometry(window)
         write_png(docs / "windows-main-window.png", desktop.pixels(x, y, width, height))
 
         velmora = WineVelmora(desktop, process, window, None)
+        # Each skin in turn, from the first start's 8 round to 8 again.
+        skin = FIRST_SKIN
+        for _ in range(SKIN_COUNT):
+            x, y, width, height = desktop.frame_geometry(window)
+            write_png(shots / f"skin{skin:02d}.png", desktop.pixels(x, y, width, height))
+            velmora.click("skin")
+            desktop.run(["xdotool", "mousemove", *map(str, POINTER_REST)])
+            time.sleep(0.5)
+            skin = 1 if skin >= SKIN_COUNT else skin + 1
+        contact_sheet(shots, SHEET_SKINS, docs / "windows-skins.png", columns=2)
+        if keep:
+            contact_sheet(shots, range(1, SKIN_COUNT + 1), shots / "all-skins.png", columns=6)
+
         velmora.click("countdown")
         velmora.type_into("countdown_seconds", "40")
         velmora.click("warn")
         velmora.type_into("lead", "30")
         velmora.click("start")
+        desktop.run(["xdotool", "mousemove", *map(str, POINTER_REST)])
         warning = desktop.wait_for(lambda: desktop.windows_named(WARNING_CAPTION),
                                    "the warning window", timeout=20)[0]
         width = 239
@@ -49,7 +107,8 @@ def main():
         desktop.screenshot(docs / "windows-warning-window.png", warning)
         velmora.click("exit")
         process.wait(timeout=15)
-    print(f"wrote {docs / 'windows-main-window.png'} and {docs / 'windows-warning-window.png'}")
+    print(f"wrote windows-main-window.png, windows-skins.png and windows-warning-window.png "
+          f"in {docs}")
 
 
 if __name__ == "__main__":
