@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace velmora::platform {
 
 // What the program can ask of the operating system's power handling.
@@ -22,30 +24,50 @@ enum class PowerResult {
     Busy,         // the desktop's session manager takes no requests just now (the
                   // session is still starting, or already ending): the same request
                   // may be taken a little later
-    Refused,      // refused; asking the same again would get the same answer
+    Refused,      // the system said no (not allowed, locked down, held up by an
+                  // inhibitor); asking the same again would get the same answer
     Unsupported,  // nothing here can carry it out (no display-off on this desktop)
+    NoAnswer,     // the service never answered within the backend's own limit: it may
+                  // still carry the request out, or may not
 };
 
-// Makes power requests. request() returns once the request has left, with how
-// it ended. Nothing is retried here: a caller that can wait decides whether a
-// Busy request is asked again.
+// What the caller hears of one request. Either function may be empty.
+struct PowerProgress {
+    // The request went to the desktop's session manager, not to the system
+    // itself; its answer may take a while, or never come (a hung session
+    // manager). At most once, before done().
+    std::function<void()> askedSessionManager;
+    // How the request ended: exactly once, unless the service never answers
+    // and the backend has no limit of its own (see the backend).
+    std::function<void(PowerResult)> done;
+};
+
+// Makes power requests without waiting for them: request() returns at once,
+// and what becomes of the request is told through `progress` later, on the
+// thread of the event loop that made it, never inside request() itself. A
+// slow service never holds up the window or its clock. Nothing is retried
+// here: a caller that can wait decides whether a Busy request is asked again,
+// or how long a silent one is given.
 //
 // PowerOff, Reboot and LogOff go to the desktop's session manager where one
 // runs; the forced requests never do. So the forced request is also the way
-// round a session manager that stays busy: ForcedPowerOff for PowerOff, and so
-// on (see schedule::BypassingSessionManager).
+// round a session manager that stays busy or silent: ForcedPowerOff for
+// PowerOff, and so on (see schedule::BypassingSessionManager).
 //
 // interactive: whether the system may ask the user to authenticate first. Pass
 // true only when the user has just asked for the action; a timer that fires on
 // an unattended machine passes false, since nobody would answer the prompt.
 //
-//   if (power.request(PowerRequest::PowerOff, /*interactive=*/false) == PowerResult::Busy) {
-//       // ask again in a few seconds
-//   }
+//   power.request(PowerRequest::PowerOff, /*interactive=*/false,
+//                 {.askedSessionManager = [&] { startWaitingForTheSessionManager(); },
+//                  .done = [&](PowerResult result) { tell(result); }});
+//   // returns before either runs
+//
+// Destroying a backend drops what it has not told yet.
 class Power {
 public:
     virtual ~Power() = default;
-    virtual PowerResult request(PowerRequest request, bool interactive) = 0;
+    virtual void request(PowerRequest request, bool interactive, PowerProgress progress) = 0;
 };
 
 }  // namespace velmora::platform

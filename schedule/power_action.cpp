@@ -1,6 +1,7 @@
 #include "schedule/power_action.h"
 
 #include <optional>
+#include <utility>
 
 namespace velmora::schedule {
 
@@ -27,9 +28,19 @@ std::optional<PowerRequest> RequestOfMode(int mode, bool force) {
 
 }  // namespace
 
-bool ShutDownSystem(platform::Power& power, int mode, bool force, bool interactive) {
+bool ShutDownSystem(platform::Power& power, int mode, bool force, bool interactive,
+                    std::function<void(bool taken)> taken) {
     const std::optional<PowerRequest> request = RequestOfMode(mode, force);
-    return request && power.request(*request, interactive) == platform::PowerResult::Taken;
+    if (!request) {
+        return false;
+    }
+    power.request(*request, interactive,
+                  {.askedSessionManager = {}, .done = [taken = std::move(taken)](auto result) {
+                       if (taken) {
+                           taken(result == platform::PowerResult::Taken);
+                       }
+                   }});
+    return true;
 }
 
 std::optional<PowerRequest> PowerActionRequest(std::string_view itemText) {
@@ -52,13 +63,19 @@ std::optional<PowerRequest> PowerActionRequest(std::string_view itemText) {
     return std::nullopt;
 }
 
-PowerActionOutcome DispatchPowerAction(platform::Power& power, std::string_view itemText,
-                                       bool interactive) {
+bool DispatchPowerAction(platform::Power& power, std::string_view itemText, bool interactive,
+                         std::function<void(PowerActionOutcome)> outcome) {
     const std::optional<PowerRequest> request = PowerActionRequest(itemText);
     if (!request) {
-        return PowerActionOutcome::NoSuchAction;
+        return false;
     }
-    return OutcomeOf(power.request(*request, interactive));
+    power.request(*request, interactive,
+                  {.askedSessionManager = {}, .done = [outcome = std::move(outcome)](auto result) {
+                       if (outcome) {
+                           outcome(OutcomeOf(result));
+                       }
+                   }});
+    return true;
 }
 
 PowerActionOutcome OutcomeOf(platform::PowerResult result) {
@@ -71,6 +88,8 @@ PowerActionOutcome OutcomeOf(platform::PowerResult result) {
             return PowerActionOutcome::Refused;
         case platform::PowerResult::Unsupported:
             return PowerActionOutcome::Unsupported;
+        case platform::PowerResult::NoAnswer:
+            return PowerActionOutcome::NoAnswer;
     }
     return PowerActionOutcome::Refused;
 }

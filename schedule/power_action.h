@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -17,23 +18,26 @@ inline constexpr int kShutDownHibernate = 5;
 
 // Makes one request of the system for mode 1 to 5: power off, restart, log off,
 // suspend, hibernate. force: power off, restart or log off without waiting for
-// applications (suspend and hibernate never wait for them). True when the
-// system took the request; a mode outside 1..5 returns false and makes none.
+// applications (suspend and hibernate never wait for them). Returns at once:
+// true when the request left, and `taken` is told later (see platform::Power)
+// whether the system took it; a mode outside 1..5 returns false, makes none and
+// tells nothing.
 //
 //   ShutDownSystem(power, kShutDownPowerOff, /*force=*/true);  // ForcedPowerOff
 //   ShutDownSystem(power, 6);                                   // false, nothing asked
-bool ShutDownSystem(platform::Power& power, int mode, bool force = false, bool interactive = false);
+bool ShutDownSystem(platform::Power& power, int mode, bool force = false, bool interactive = false,
+                    std::function<void(bool taken)> taken = {});
 
 // The items of the action combo box, in their order.
 inline constexpr std::array<std::string_view, 5> kPowerActionTexts = {"关机", "重启", "注销",
                                                                       "强制关机", "关闭显示器"};
 
 enum class PowerActionOutcome {
-    NoSuchAction,  // the text names no action: nothing was asked of the system
     Accepted,
     Refused,      // the program carries on as it was
     Busy,         // the session manager takes no requests just now; asking again may work
     Unsupported,  // nothing on this desktop can carry the action out
+    NoAnswer,     // the system never answered: it may carry the action out, or not
 };
 
 // The request that the action whose item text is itemText makes, compared
@@ -44,10 +48,11 @@ enum class PowerActionOutcome {
 // Any other text, the empty one too, names none: nullopt.
 std::optional<platform::PowerRequest> PowerActionRequest(std::string_view itemText);
 
-// Makes the request of PowerActionRequest(itemText), once; NoSuchAction, with
-// nothing asked, when the text names no action.
-PowerActionOutcome DispatchPowerAction(platform::Power& power, std::string_view itemText,
-                                       bool interactive);
+// Makes the request of PowerActionRequest(itemText), once, and returns at once:
+// true, and its outcome is told to `outcome` later (see platform::Power). False
+// when the text names no action: nothing is asked and nothing told.
+bool DispatchPowerAction(platform::Power& power, std::string_view itemText, bool interactive,
+                         std::function<void(PowerActionOutcome)> outcome);
 
 PowerActionOutcome OutcomeOf(platform::PowerResult result);
 

@@ -5,6 +5,8 @@
 
 #include "platform/power.h"
 
+class QObject;
+
 namespace velmora::platform {
 
 class X11DisplayPower;
@@ -39,30 +41,47 @@ class X11DisplayPower;
 // so DBUS_SYSTEM_BUS_ADDRESS and DBUS_SESSION_BUS_ADDRESS decide, when set.
 // Nothing is connected before the first request.
 //
-// Blocking, on the caller's (GUI) thread: a request waits for its answers, each
-// for at most Timing::answerTimeout. Some answers wait on a person: a session
-// manager may first let applications ask about unsaved work, and logind may
-// show an authentication dialog for an interactive request. Those requests are
-// taken as under way when no refusal has come within Timing::refusalWait; the
-// service goes on with them whether anyone waits for the answer or not.
+// Nothing blocks: request() only schedules the work, and every call goes out
+// asynchronously; the answers come back through the event loop of the thread
+// that made the request, which keeps turning meanwhile. Some answers wait on a
+// person or never come: a session manager may first let applications ask about
+// unsaved work, logind may show an authentication dialog for an interactive
+// request, and a hung service says nothing at all. Silence is never taken for
+// a refusal, nor for success (but see LXQt below): a request is Refused only
+// when an error reply came (not allowed, locked down, an inhibitor), and one
+// that got no reply within Timing::answerTimeout is NoAnswer. A request put to
+// a session manager says so (askedSessionManager), so that the caller can go
+// round one that stays silent.
+//
+// LXQt's session methods are declared without a reply: the session manager
+// never answers them, taken or not. An error (no such method, no such service)
+// still comes at once from the bus, so one is taken as under way when no error
+// has come within Timing::refusalWait.
 class DbusPower final : public Power {
 public:
     struct Timing {
-        std::chrono::milliseconds answerTimeout{2000};
+        // How long a request is given for its answer before it is NoAnswer.
+        std::chrono::milliseconds answerTimeout{120'000};
+        // How long LXQt's unanswered calls are given for an error.
         std::chrono::milliseconds refusalWait{500};
+        // How long a look-up (the names on the bus, this process's session) is
+        // given before what it looks for is taken as not there.
+        std::chrono::milliseconds lookupTimeout{5'000};
     };
 
     DbusPower();
     explicit DbusPower(Timing timing);
     ~DbusPower() override;
 
-    PowerResult request(PowerRequest request, bool interactive) override;
+    void request(PowerRequest request, bool interactive, PowerProgress progress) override;
 
 private:
     Timing m_timing;
     // Made at the first display-off: it needs the GUI application, and it keeps
     // the timer that gives back a disabled DPMS.
     std::unique_ptr<X11DisplayPower> m_x11;
+    // Owns the calls under way: they go, untold, with the backend.
+    std::unique_ptr<QObject> m_calls;
 };
 
 }  // namespace velmora::platform

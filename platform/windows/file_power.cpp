@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace velmora::platform {
 
@@ -31,7 +32,7 @@ std::string_view PowerRequestName(PowerRequest request) {
     return "Unknown";
 }
 
-PowerResult FilePower::request(PowerRequest request, bool interactive) {
+PowerResult FilePower::write(PowerRequest request, bool interactive) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     // 100 ns steps since 1601-01-01; 11644473600 s lie between 1601 and 1970.
@@ -52,6 +53,13 @@ PowerResult FilePower::request(PowerRequest request, bool interactive) {
                     written == static_cast<DWORD>(length);
     CloseHandle(file);
     return ok ? PowerResult::Taken : PowerResult::Refused;
+}
+
+void FilePower::request(PowerRequest request, bool interactive, PowerProgress progress) {
+    const PowerResult result = write(request, interactive);
+    if (progress.done) {
+        m_posted.post([done = std::move(progress.done), result] { done(result); });
+    }
 }
 
 }  // namespace velmora::platform

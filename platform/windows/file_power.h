@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/power.h"
+#include "platform/windows/posted_calls.h"
 
 namespace velmora::platform {
 
@@ -16,15 +17,19 @@ namespace velmora::platform {
 // the request's name, the moment it was made as seconds since 1970-01-01 UTC
 // with milliseconds (the system's own clock, which the test reads too) and 1
 // when the user asked for it just now (interactive). Every request is Taken; one
-// that cannot be written is Refused. Only the test program velmora-test.exe
+// that cannot be written is Refused; either is told on the next turn of the
+// message loop, as the real backend does. Only the test program velmora-test.exe
 // links this: the shipped program cannot be told to use it.
 class FilePower final : public Power {
 public:
     explicit FilePower(std::filesystem::path log) : m_log(std::move(log)) {}
-    PowerResult request(PowerRequest request, bool interactive) override;
+    void request(PowerRequest request, bool interactive, PowerProgress progress) override;
 
 private:
+    PowerResult write(PowerRequest request, bool interactive);
+
     std::filesystem::path m_log;
+    PostedCalls m_posted;
 };
 
 // The request's name as FilePower writes it: "PowerOff", "Reboot", ...

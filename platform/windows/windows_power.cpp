@@ -1,5 +1,7 @@
 #include "platform/windows/windows_power.h"
 
+#include <utility>
+
 namespace velmora::platform {
 
 namespace {
@@ -12,7 +14,7 @@ struct SessionEnd {
 
 }  // namespace
 
-PowerResult WindowsPower::request(PowerRequest request, bool /*interactive*/) {
+PowerResult WindowsPower::make(PowerRequest request) {
     SessionEnd end{};
     switch (request) {
         case PowerRequest::PowerOff:
@@ -53,6 +55,14 @@ PowerResult WindowsPower::request(PowerRequest request, bool /*interactive*/) {
     }
     return m_calls.lastError() == ERROR_SHUTDOWN_IN_PROGRESS ? PowerResult::Taken
                                                              : PowerResult::Refused;
+}
+
+void WindowsPower::request(PowerRequest request, bool /*interactive*/, PowerProgress progress) {
+    // ExitWindowsEx and the others return at once; only the answer waits for the next turn.
+    const PowerResult result = make(request);
+    if (progress.done) {
+        m_posted.post([done = std::move(progress.done), result] { done(result); });
+    }
 }
 
 }  // namespace velmora::platform

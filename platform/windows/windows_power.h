@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/power.h"
+#include "platform/windows/posted_calls.h"
 #include "platform/windows/power_calls.h"
 
 namespace velmora::platform {
@@ -20,14 +21,20 @@ namespace velmora::platform {
 // privilege. Every ExitWindowsEx gives kPlannedShutdownReason. A request Windows takes is
 // Taken, one it refuses is Refused, and a shut-down that finds one already under way is
 // Taken: the session ends all the same. `interactive` changes nothing: Windows never asks
-// the user to authenticate for these.
+// the user to authenticate for these, and no request goes by way of a session manager.
+//
+// The calls are made inside request() (Windows answers them at once); the answer is told
+// on the next turn of the thread's message loop (PostedCalls).
 class WindowsPower final : public Power {
 public:
     explicit WindowsPower(PowerCalls& calls) : m_calls(calls) {}
-    PowerResult request(PowerRequest request, bool interactive) override;
+    void request(PowerRequest request, bool interactive, PowerProgress progress) override;
 
 private:
+    PowerResult make(PowerRequest request);
+
     PowerCalls& m_calls;
+    PostedCalls m_posted;
 };
 
 // "Other (Planned)" in the shut-down event log: a shut-down the user scheduled.

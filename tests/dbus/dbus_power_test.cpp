@@ -12,6 +12,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <iostream>
 #include <memory>
@@ -29,9 +31,12 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 
 #include "mock_service.h"
 #include "platform/linux/dbus_power.h"
@@ -56,9 +61,67 @@ using test::Bus;
 using test::Mock;
 
 // The mocks answer within milliseconds; these leave room for a busy machine,
-// so a refusal always arrives within the wait. Only the tests of requests that
-// are never answered wait them out.
-constexpr DbusPower::Timing kTiming{5000ms, 2000ms};
+// so an answer always arrives within the wait. Only the tests of requests that
+// are never answered wait them out, with times of their own.
+constexpr DbusPower::Timing kTiming{
+    .answerTimeout = 20'000ms, .refusalWait = 2'000ms, .lookupTimeout = 10'000ms};
+
+// What became of one request, the event loop turning meanwhile.
+struct Told {
+    std::optional<PowerResult> result;
+    bool askedSessionManager = false;
+    bool toldInside = false;  // something was told inside request()
+    int answers = 0;          // how many times done() ran
+    std::chrono::milliseconds requestTook{0};
+    int ticks = 0;  // turns of a 50 ms timer while waiting
+};
+
+// Runs the event loop until `until` holds or `limit` has passed.
+void Turn(const std::function<bool()>& until, std::chrono::milliseconds limit) {
+    QDeadlineTimer deadline(limit);
+    while (!until() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(1);
+    }
+}
+
+// Makes the request and turns the event loop until it is answered, or for `limit`.
+Told Request(Power& power, PowerRequest request, bool interactive,
+             std::chrono::milliseconds limit = 30'000ms) {
+    auto told = std::make_shared<Told>();
+    auto inside = std::make_shared<bool>(true);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [told] { ++told->ticks; });
+    tick.start(50);
+    QElapsedTimer took;
+    took.start();
+    power.request(request, interactive,
+                  {.askedSessionManager =
+                       [told, inside] {
+                           told->toldInside = told->toldInside || *inside;
+                           told->askedSessionManager = true;
+                       },
+                   .done =
+                       [told, inside](PowerResult result) {
+                           told->toldInside = told->toldInside || *inside;
+                           told->result = result;
+                           ++told->answers;
+                       }});
+    *inside = false;
+    told->requestTook = std::chrono::milliseconds(took.elapsed());
+    Turn([told] { return told->result.has_value(); }, limit);
+    // A second answer would come right behind the first.
+    QCoreApplication::processEvents();
+    return *told;
+}
+
+// The answer to one request; nullopt when none came.
+std::optional<PowerResult> Answer(Power& power, PowerRequest request, bool interactive) {
+    const Told told = Request(power, request, interactive);
+    EXPECT_FALSE(told.toldInside);
+    EXPECT_LE(told.answers, 1);
+    return told.result;
+}
 
 QString Flag(bool value) {
     return value ? QStringLiteral("b true") : QStringLiteral("b false");
@@ -249,6 +312,7 @@ private:
 class DbusWorld {
 public:
     bool ready() const { return m_desktop.started(); }
+    void turn(const std::function<bool()>& until) { Turn(until, 30'000ms); }
     Power& power() { return m_power; }
     void refuseEverything() const {
         const char* denied = "org.freedesktop.DBus.Error.AccessDenied";
@@ -349,7 +413,7 @@ TEST(DbusPowerRoutes, TheSessionManagerEndsTheSessionWithoutAConfirmationOfItsOw
                 SCOPED_TRACE(testing::Message()
                              << PowerRequestName(request) << " interactive " << interactive);
                 desktop.clearCalls();
-                EXPECT_EQ(power.request(request, interactive), PowerResult::Taken);
+                EXPECT_EQ(Answer(power, request, interactive), PowerResult::Taken);
                 EXPECT_EQ(desktop.calls(d.answering), QStringList{QLatin1String(expected)});
                 EXPECT_TRUE(desktop.othersUntouched(d.answering));  // logind among them
             }
@@ -378,7 +442,7 @@ TEST(DbusPowerRoutes, ForcedAndSleepRequestsGoStraightToLogind) {
             SCOPED_TRACE(testing::Message()
                          << PowerRequestName(c.request) << " interactive " << interactive);
             desktop.clearCalls();
-            EXPECT_EQ(power.request(c.request, interactive), PowerResult::Taken);
+            EXPECT_EQ(Answer(power, c.request, interactive), PowerResult::Taken);
             EXPECT_EQ(desktop.logindCalls(), c.calls);
             EXPECT_TRUE(desktop.othersUntouched(kLogind));  // the session manager
         }
@@ -404,7 +468,7 @@ TEST(DbusPowerRoutes, WithoutASessionManagerLogindEndsTheSession) {
             SCOPED_TRACE(testing::Message()
                          << PowerRequestName(c.request) << " interactive " << interactive);
             desktop.clearCalls();
-            EXPECT_EQ(power.request(c.request, interactive), PowerResult::Taken);
+            EXPECT_EQ(Answer(power, c.request, interactive), PowerResult::Taken);
             EXPECT_EQ(desktop.logindCalls(), c.calls);
         }
     }
@@ -421,7 +485,7 @@ TEST(DbusPowerRoutes, ASessionManagerWithoutTheRequestLeavesItToLogind) {
          QStringLiteral("/org/gnome/SessionManager"), QStringLiteral("org.gnome.SessionManager")});
     ASSERT_TRUE(bare.started());
     DbusPower power(kTiming);
-    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
+    EXPECT_EQ(Answer(power, PowerRequest::PowerOff, false), PowerResult::Taken);
     EXPECT_EQ(desktop.logindCalls(), QStringList{QStringLiteral("PowerOff(b false)")});
 }
 
@@ -452,7 +516,7 @@ TEST(DbusPowerRoutes, PlasmasShutdownServiceIsStartedOnDemand) {
     ASSERT_FALSE(test::HasOwner(Bus::Session, QLatin1String(kPlasmaShutdown.name)));
 
     DbusPower power(kTiming);
-    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
+    EXPECT_EQ(Answer(power, PowerRequest::PowerOff, false), PowerResult::Taken);
 
     // The bus started the service for the call; read what it got, then end it.
     const QString name = QLatin1String(kPlasmaShutdown.name);
@@ -530,7 +594,7 @@ TEST(DbusPowerOwnSession, LogOffEndsTheSessionThisProcessIsIn) {
         }
         const ScopedVariable announced("XDG_SESSION_ID", c.announced);
         DbusPower power(kTiming);
-        EXPECT_EQ(power.request(PowerRequest::LogOff, false),
+        EXPECT_EQ(Answer(power, PowerRequest::LogOff, false),
                   c.accepted ? PowerResult::Taken : PowerResult::Refused);
         EXPECT_EQ(fresh.logindCalls(), c.calls);
     }
@@ -545,7 +609,7 @@ TEST(DbusPowerFailures, WithNeitherLogindNorADesktopEveryRequestFails) {
     DbusPower power(kTiming);
     for (const PowerRequest request : kAllPowerRequests) {
         SCOPED_TRACE(PowerRequestName(request));
-        EXPECT_EQ(power.request(request, false), PowerResult::Unsupported);
+        EXPECT_EQ(Answer(power, request, false), PowerResult::Unsupported);
     }
 }
 
@@ -564,7 +628,7 @@ TEST(DbusPowerFailures, ALogindRefusalIsFinal) {
             SCOPED_TRACE(testing::Message() << error << " interactive " << interactive);
             desktop.refuse(kLogind, "PowerOff", "b", error);
             desktop.clearCalls();
-            EXPECT_EQ(power.request(PowerRequest::PowerOff, interactive), PowerResult::Refused);
+            EXPECT_EQ(Answer(power, PowerRequest::PowerOff, interactive), PowerResult::Refused);
             EXPECT_EQ(desktop.logindCalls(),
                       QStringList{QStringLiteral("PowerOff(%1)").arg(Flag(interactive))});
         }
@@ -594,7 +658,7 @@ TEST(DbusPowerFailures, ASessionManagerRefusalIsFinal) {
         desktop.refuse(c.service, c.method, c.signature, c.error);
         desktop.clearCalls();
         DbusPower power(kTiming);
-        EXPECT_EQ(power.request(c.request, false), PowerResult::Refused);
+        EXPECT_EQ(Answer(power, c.request, false), PowerResult::Refused);
         EXPECT_EQ(desktop.calls(c.service).size(), 1);
         EXPECT_TRUE(desktop.logindCalls().isEmpty());
     }
@@ -630,7 +694,7 @@ TEST(DbusPowerFailures, ASessionManagerStillStartingIsBusy) {
             desktop.refuse(c.service, c.method, c.signature, c.error);
             desktop.clearCalls();
             DbusPower power(kTiming);
-            EXPECT_EQ(power.request(c.request, interactive), PowerResult::Busy);
+            EXPECT_EQ(Answer(power, c.request, interactive), PowerResult::Busy);
             EXPECT_EQ(desktop.calls(c.service).size(), 1);
             EXPECT_TRUE(desktop.logindCalls().isEmpty());
         }
@@ -639,35 +703,105 @@ TEST(DbusPowerFailures, ASessionManagerStillStartingIsBusy) {
 
 // ------------------------------------------------------------------ answers that wait
 
-// GNOME answers Shutdown only when the session is over: the request is under
-// way as soon as no refusal has come.
-TEST(DbusPowerWaits, ASessionManagerStillEndingTheSessionHasTakenTheRequest) {
+// A logind that takes 3 s to answer: request() returns at once, the event loop
+// keeps turning meanwhile (the window and its clock with it), and the late
+// answer is the answer: taken, not refused.
+TEST(DbusPowerWaits, ASlowLogindHoldsNothingUpAndItsLateAnswerCounts) {
+    const Desktop desktop({});
+    ASSERT_TRUE(desktop.started());
+    desktop.mock(kLogind).addTemplate(QLatin1String(kLogind.path), QStringLiteral("slow.py"));
+    DbusPower power(kTiming);
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "interactive " << interactive);
+        desktop.clearCalls();
+        const Told told = Request(power, PowerRequest::ForcedPowerOff, interactive);
+        EXPECT_LT(told.requestTook, 100ms);
+        EXPECT_FALSE(told.toldInside);
+        EXPECT_EQ(told.result, PowerResult::Taken);
+        EXPECT_EQ(told.answers, 1);
+        // 3 s of 50 ms ticks: the loop was never held for long.
+        EXPECT_GE(told.ticks, 40);
+        EXPECT_EQ(desktop.logindCalls(),
+                  QStringList{QStringLiteral("PowerOff(%1)").arg(Flag(interactive))});
+    }
+}
+
+// A session manager that never answers: the request is told as gone to it,
+// and nothing more. Whoever asked decides how long to give it; taking its
+// silence for success would leave the machine running with nobody told.
+TEST(DbusPowerWaits, ASilentSessionManagerIsNeverTakenForOneThatAnswered) {
     const Desktop desktop({kGnome});
     ASSERT_TRUE(desktop.started());
     desktop.mock(kGnome).addTemplate(QLatin1String(kGnome.path), QStringLiteral("unanswered.py"));
     desktop.clearCalls();
     DbusPower power(kTiming);
-    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
+    const Told told = Request(power, PowerRequest::PowerOff, false, 3'000ms);
+    EXPECT_TRUE(told.askedSessionManager);
+    EXPECT_FALSE(told.toldInside);
+    EXPECT_EQ(told.result, std::nullopt);
+    EXPECT_GE(told.ticks, 40);
     EXPECT_EQ(desktop.calls(kGnome), QStringList{QStringLiteral("Shutdown()")});
     EXPECT_TRUE(desktop.logindCalls().isEmpty());
 }
 
-// logind answers an interactive request after the user has authenticated, and
-// a request nobody can authenticate at once: silence from logind means the
-// former is waiting on the user, and the latter that logind is stuck.
-TEST(DbusPowerWaits, SilenceFromLogindIsTakenOnlyWhenSomeoneMayBeAuthenticating) {
-    const Desktop desktop({});
+// Given up after the backend's own limit, silence is told as such, whichever
+// service kept it: never as a refusal.
+TEST(DbusPowerWaits, SilenceIsNoAnswerNotARefusal) {
+    const Desktop desktop({kGnome});
     ASSERT_TRUE(desktop.started());
     desktop.mock(kLogind).addTemplate(QLatin1String(kLogind.path), QStringLiteral("unanswered.py"));
-    DbusPower power(kTiming);
-    for (const bool interactive : {true, false}) {
-        SCOPED_TRACE(testing::Message() << "interactive " << interactive);
-        desktop.clearCalls();
-        EXPECT_EQ(power.request(PowerRequest::ForcedPowerOff, interactive),
-                  interactive ? PowerResult::Taken : PowerResult::Refused);
-        EXPECT_EQ(desktop.logindCalls(),
-                  QStringList{QStringLiteral("PowerOff(%1)").arg(Flag(interactive))});
+    desktop.mock(kGnome).addTemplate(QLatin1String(kGnome.path), QStringLiteral("unanswered.py"));
+    DbusPower::Timing timing = kTiming;
+    timing.answerTimeout = 1'000ms;
+    DbusPower power(timing);
+    for (const PowerRequest request : {PowerRequest::PowerOff, PowerRequest::ForcedPowerOff}) {
+        for (const bool interactive : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << PowerRequestName(request) << " interactive " << interactive);
+            desktop.clearCalls();
+            const Told told = Request(power, request, interactive);
+            EXPECT_EQ(told.result, PowerResult::NoAnswer);
+            EXPECT_EQ(told.askedSessionManager, request == PowerRequest::PowerOff);
+            EXPECT_EQ(desktop.calls(kLogind).size(), request == PowerRequest::PowerOff ? 0 : 1);
+        }
     }
+}
+
+// LXQt's session methods are declared without a reply: silence from it is all
+// it ever says, so a request it got without an error is under way.
+TEST(DbusPowerWaits, LxqtsUnansweredCallsAreTakenWhenNoErrorCame) {
+    const Desktop desktop({kLxqt});
+    ASSERT_TRUE(desktop.started());
+    desktop.mock(kLxqt).addTemplate(QLatin1String(kLxqt.path), QStringLiteral("unanswered.py"));
+    desktop.clearCalls();
+    DbusPower::Timing timing = kTiming;
+    timing.refusalWait = 300ms;
+    DbusPower power(timing);
+    const Told told = Request(power, PowerRequest::Reboot, false);
+    EXPECT_EQ(told.result, PowerResult::Taken);
+    EXPECT_TRUE(told.askedSessionManager);
+    EXPECT_EQ(desktop.calls(kLxqt), QStringList{QStringLiteral("reboot()")});
+    EXPECT_TRUE(desktop.logindCalls().isEmpty());
+
+    // A refusal still arrives within the wait.
+    desktop.refuse(kLxqt, "powerOff", "", "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_EQ(Answer(power, PowerRequest::PowerOff, false), PowerResult::Refused);
+}
+
+// A backend that goes tells nothing more of what it had under way.
+TEST(DbusPowerWaits, NothingIsToldAfterTheBackendIsGone) {
+    const Desktop desktop({});
+    ASSERT_TRUE(desktop.started());
+    desktop.mock(kLogind).addTemplate(QLatin1String(kLogind.path), QStringLiteral("slow.py"));
+    bool told = false;
+    {
+        DbusPower power(kTiming);
+        power.request(PowerRequest::ForcedPowerOff, false,
+                      {.askedSessionManager = {}, .done = [&told](PowerResult) { told = true; }});
+        Turn([&desktop] { return !desktop.logindCalls().isEmpty(); }, 10'000ms);
+    }
+    Turn([&told] { return told; }, 4'000ms);
+    EXPECT_FALSE(told);
 }
 
 // ------------------------------------------------------------------ display off
@@ -695,7 +829,7 @@ TEST(DbusPowerDisplayOff, TheCompositorOrThePowerManagementSwitchesItOff) {
         const Desktop desktop(c.services);
         ASSERT_TRUE(desktop.started());
         DbusPower power(kTiming);
-        EXPECT_EQ(power.request(PowerRequest::DisplayOff, false),
+        EXPECT_EQ(Answer(power, PowerRequest::DisplayOff, false),
                   c.answering ? PowerResult::Taken : PowerResult::Unsupported);
         if (c.answering) {
             EXPECT_EQ(desktop.calls(*c.answering), QStringList{QLatin1String(c.call)});
@@ -711,7 +845,7 @@ TEST(DbusPowerDisplayOff, MutterHoldsTheNewModeAndARefusalSaysFalse) {
     const Desktop desktop({kMutter});
     ASSERT_TRUE(desktop.started());
     DbusPower power(kTiming);
-    ASSERT_EQ(power.request(PowerRequest::DisplayOff, false), PowerResult::Taken);
+    ASSERT_EQ(Answer(power, PowerRequest::DisplayOff, false), PowerResult::Taken);
     QDBusMessage get = QDBusMessage::createMethodCall(
         QLatin1String(kMutter.name), QLatin1String(kMutter.path),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
@@ -721,7 +855,7 @@ TEST(DbusPowerDisplayOff, MutterHoldsTheNewModeAndARefusalSaysFalse) {
     EXPECT_EQ(test::Describe(mode.arguments().first()), QStringLiteral("i 3"));
 
     desktop.refuse(kMutter, "Set", "ssv", "org.freedesktop.DBus.Error.AccessDenied");
-    EXPECT_EQ(power.request(PowerRequest::DisplayOff, true), PowerResult::Refused);
+    EXPECT_EQ(Answer(power, PowerRequest::DisplayOff, true), PowerResult::Refused);
 }
 
 // The runner shows the program on an Xvfb when it can, whose server has no
@@ -735,7 +869,7 @@ TEST(DbusPowerDisplayOff, AnXServerWithoutDpmsLeavesItToTheDesktop) {
     const Desktop desktop({kMutter});
     ASSERT_TRUE(desktop.started());
     DbusPower power(kTiming);
-    EXPECT_EQ(power.request(PowerRequest::DisplayOff, false), PowerResult::Taken);
+    EXPECT_EQ(Answer(power, PowerRequest::DisplayOff, false), PowerResult::Taken);
     EXPECT_EQ(desktop.calls(kMutter).size(), 1);
 }
 

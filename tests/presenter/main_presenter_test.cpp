@@ -64,6 +64,7 @@ protected:
         // later() runs while they still exist (they capture themselves), not after.
         m_timers.settle();
         m_presenter.reset();
+        m_power.deliverThrough([this](auto work) { m_timers.later(std::move(work)); });
         m_state = std::make_unique<ProgramState>();
         m_view = FakeMainView{};
         m_view.form = DesignedForm();

@@ -51,6 +51,7 @@ protected:
     }
 
     void start() {
+        m_power.deliverThrough([this](auto work) { m_timers.later(std::move(work)); });
         m_presenter = std::make_unique<MainPresenter>(
             m_view, m_services, m_state,
             SchedulePresenter::Warning{[this](const std::string& action, const std::string&) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,15 @@ using platform::FakePower;
 using platform::PowerRequest;
 using platform::PowerResult;
 using Request = FakePower::Request;
+
+// The outcome DispatchPowerAction tells once its answer has come.
+std::optional<PowerActionOutcome> Dispatched(FakePower& power, std::string_view text,
+                                             bool interactive) {
+    std::optional<PowerActionOutcome> told;
+    DispatchPowerAction(power, text, interactive, [&told](auto outcome) { told = outcome; });
+    power.deliver();
+    return told;
+}
 
 TEST(ShutDownSystem, EachModeMakesItsOneRequest) {
     const struct {
@@ -34,8 +44,13 @@ TEST(ShutDownSystem, EachModeMakesItsOneRequest) {
             SCOPED_TRACE(testing::Message() << "mode " << c.mode << " force " << c.force
                                             << " interactive " << interactive);
             FakePower power;
-            EXPECT_TRUE(ShutDownSystem(power, c.mode, c.force, interactive));
+            std::vector<bool> told;
+            EXPECT_TRUE(ShutDownSystem(power, c.mode, c.force, interactive,
+                                       [&told](bool taken) { told.push_back(taken); }));
             EXPECT_EQ(power.requests(), (std::vector<Request>{{c.expected, interactive}}));
+            EXPECT_TRUE(told.empty());  // the answer comes on a later turn
+            power.deliver();
+            EXPECT_EQ(told, std::vector<bool>{true});
         }
     }
 }
@@ -50,16 +65,23 @@ TEST(ShutDownSystem, ModesOutsideOneToFiveAskNothing) {
     for (const int mode : {0, 6, -1, 7, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(mode);
         FakePower power;
+        bool told = false;
         EXPECT_FALSE(ShutDownSystem(power, mode));
-        EXPECT_FALSE(ShutDownSystem(power, mode, true, true));
+        EXPECT_FALSE(ShutDownSystem(power, mode, true, true, [&told](bool) { told = true; }));
+        power.deliver();
         EXPECT_TRUE(power.requests().empty());
+        EXPECT_FALSE(told);
     }
 }
 
 TEST(ShutDownSystem, ReportsARefusal) {
     FakePower power;
     power.setRefusing(true);
-    EXPECT_FALSE(ShutDownSystem(power, kShutDownReboot));
+    std::vector<bool> told;
+    EXPECT_TRUE(ShutDownSystem(power, kShutDownReboot, false, false,
+                               [&told](bool taken) { told.push_back(taken); }));
+    power.deliver();
+    EXPECT_EQ(told, std::vector<bool>{false});
     EXPECT_EQ(power.requests().size(), 1u);
 }
 
@@ -88,12 +110,17 @@ TEST(DispatchPowerAction, GoesByTheExactItemText) {
         for (const bool interactive : {false, true}) {
             SCOPED_TRACE(testing::Message() << '"' << c.text << "\" interactive " << interactive);
             FakePower power;
-            const PowerActionOutcome outcome = DispatchPowerAction(power, c.text, interactive);
+            std::vector<PowerActionOutcome> told;
+            const bool asked = DispatchPowerAction(
+                power, c.text, interactive, [&told](auto outcome) { told.push_back(outcome); });
+            power.deliver();
             if (c.expected) {
-                EXPECT_EQ(outcome, PowerActionOutcome::Accepted);
+                EXPECT_TRUE(asked);
+                EXPECT_EQ(told, std::vector<PowerActionOutcome>{PowerActionOutcome::Accepted});
                 EXPECT_EQ(power.requests(), (std::vector<Request>{{*c.expected, interactive}}));
             } else {
-                EXPECT_EQ(outcome, PowerActionOutcome::NoSuchAction);
+                EXPECT_FALSE(asked);
+                EXPECT_TRUE(told.empty());
                 EXPECT_TRUE(power.requests().empty());
             }
         }
@@ -105,7 +132,7 @@ TEST(DispatchPowerAction, ARefusedRequestIsReportedNotRepeated) {
         SCOPED_TRACE(std::string(text));
         FakePower power;
         power.setRefusing(true);
-        EXPECT_EQ(DispatchPowerAction(power, text, false), PowerActionOutcome::Refused);
+        EXPECT_EQ(Dispatched(power, text, false), PowerActionOutcome::Refused);
         EXPECT_EQ(power.requests().size(), 1u);
     }
 }
@@ -121,6 +148,7 @@ TEST(DispatchPowerAction, TellsEveryWayARequestEnds) {
         {PowerResult::Busy, PowerActionOutcome::Busy},
         {PowerResult::Refused, PowerActionOutcome::Refused},
         {PowerResult::Unsupported, PowerActionOutcome::Unsupported},
+        {PowerResult::NoAnswer, PowerActionOutcome::NoAnswer},
     };
     for (const auto& c : kCases) {
         for (const std::string_view text : kPowerActionTexts) {
@@ -128,7 +156,7 @@ TEST(DispatchPowerAction, TellsEveryWayARequestEnds) {
                          << std::string(text) << " answered " << static_cast<int>(c.result));
             FakePower power;
             power.setAnswer(c.result);
-            EXPECT_EQ(DispatchPowerAction(power, text, false), c.outcome);
+            EXPECT_EQ(Dispatched(power, text, false), c.outcome);
             EXPECT_EQ(power.requests().size(), 1u);
         }
     }
@@ -136,12 +164,16 @@ TEST(DispatchPowerAction, TellsEveryWayARequestEnds) {
 
 // ShutDownSystem keeps its yes or no: only a taken request is true.
 TEST(ShutDownSystem, OnlyATakenRequestIsTrue) {
-    for (const PowerResult result :
-         {PowerResult::Busy, PowerResult::Refused, PowerResult::Unsupported}) {
+    for (const PowerResult result : {PowerResult::Busy, PowerResult::Refused,
+                                     PowerResult::Unsupported, PowerResult::NoAnswer}) {
         SCOPED_TRACE(static_cast<int>(result));
         FakePower power;
         power.setAnswer(result);
-        EXPECT_FALSE(ShutDownSystem(power, kShutDownPowerOff));
+        std::vector<bool> told;
+        ShutDownSystem(power, kShutDownPowerOff, false, false,
+                       [&told](bool taken) { told.push_back(taken); });
+        power.deliver();
+        EXPECT_EQ(told, std::vector<bool>{false});
         EXPECT_EQ(power.requests().size(), 1u);
     }
 }
@@ -150,7 +182,7 @@ TEST(PowerActionRequest, NamesTheRequestDispatchMakes) {
     for (const std::string_view text : kPowerActionTexts) {
         SCOPED_TRACE(std::string(text));
         FakePower power;
-        ASSERT_EQ(DispatchPowerAction(power, text, true), PowerActionOutcome::Accepted);
+        ASSERT_EQ(Dispatched(power, text, true), PowerActionOutcome::Accepted);
         const std::optional<PowerRequest> request = PowerActionRequest(text);
         ASSERT_TRUE(request.has_value());
         EXPECT_EQ(power.requests(), (std::vector<Request>{{*request, true}}));
@@ -181,17 +213,58 @@ TEST(BypassingSessionManager, TheForcedFormGoesStraightToTheSystem) {
     }
 }
 
+// The answers each request gets, in the order they come.
+std::vector<std::optional<PowerResult>> Answers(FakePower& power,
+                                                std::initializer_list<PowerRequest> requests) {
+    std::vector<std::optional<PowerResult>> told(requests.size());
+    std::size_t index = 0;
+    for (const PowerRequest request : requests) {
+        power.request(request, false,
+                      {.askedSessionManager = {},
+                       .done = [&told, index](PowerResult result) { told[index] = result; }});
+        ++index;
+    }
+    power.deliver();
+    return told;
+}
+
 TEST(FakePower, AnswersAsScriptedThenAsItStands) {
     FakePower power;
     power.script({PowerResult::Busy, PowerResult::Unsupported});
-    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Busy);
-    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Unsupported);
-    EXPECT_EQ(power.request(PowerRequest::PowerOff, false), PowerResult::Taken);
+    EXPECT_EQ(
+        Answers(power, {PowerRequest::PowerOff, PowerRequest::PowerOff, PowerRequest::PowerOff}),
+        (std::vector<std::optional<PowerResult>>{PowerResult::Busy, PowerResult::Unsupported,
+                                                 PowerResult::Taken}));
     power.setRefusing(true);
     power.script({PowerResult::Taken});
-    EXPECT_EQ(power.request(PowerRequest::Reboot, true), PowerResult::Taken);
-    EXPECT_EQ(power.request(PowerRequest::Reboot, true), PowerResult::Refused);
+    EXPECT_EQ(Answers(power, {PowerRequest::Reboot, PowerRequest::Reboot}),
+              (std::vector<std::optional<PowerResult>>{PowerResult::Taken, PowerResult::Refused}));
     EXPECT_EQ(power.requests().size(), 5u);
+}
+
+TEST(FakePower, TellsNothingInsideTheRequestAndAnswersASilentOneLate) {
+    FakePower power;
+    power.setSessionManager(true);
+    power.script({std::nullopt});
+    std::vector<std::string> told;
+    for (const PowerRequest request : {PowerRequest::PowerOff, PowerRequest::ForcedPowerOff}) {
+        power.request(request, false,
+                      {.askedSessionManager = [&told] { told.push_back("asked session manager"); },
+                       .done =
+                           [&told](PowerResult result) {
+                               told.push_back("done " + std::to_string(static_cast<int>(result)));
+                           }});
+    }
+    EXPECT_TRUE(told.empty());
+    power.deliver();
+    // The first went to the session manager, which stays silent; the forced one never does.
+    EXPECT_EQ(told, (std::vector<std::string>{"asked session manager", "done 0"}));
+    EXPECT_TRUE(power.answer(0, PowerResult::Refused));
+    EXPECT_FALSE(power.answer(0, PowerResult::Taken));  // one answer each
+    EXPECT_FALSE(power.answer(1, PowerResult::Taken));
+    power.deliver();
+    EXPECT_EQ(told.back(), "done 2");
+    EXPECT_EQ(told.size(), 3u);
 }
 
 }  // namespace

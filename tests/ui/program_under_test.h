@@ -77,6 +77,8 @@ public:
         warning.setChoices([this] { presenter.schedule().cancelThisOccurrence(); },
                            [this] { presenter.schedule().postpone(); });
         window->setListener(&presenter);
+        // The answers to power requests come on a later turn, as from a real backend.
+        power.deliverThrough([this](auto work) { timers.later(std::move(work)); });
     }
 
     // main()'s start-up: the creation sequence, the tray icon, the window shown.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,9 +87,31 @@ std::string callOf(PowerRequest request) {
     return "?";
 }
 
+// Dispatches this thread's messages, as the program's message loop would, until `until`
+// holds or none is left.
+void Pump(const std::function<bool()>& until) {
+    MSG message;
+    while (!until() && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+// The answer to one request, once the message loop has turned; nullopt when none came.
+std::optional<PowerResult> Answer(Power& power, PowerRequest request, bool interactive) {
+    std::optional<PowerResult> told;
+    power.request(request, interactive,
+                  {.askedSessionManager = [] { ADD_FAILURE() << "no session manager here"; },
+                   .done = [&told](PowerResult result) { told = result; }});
+    EXPECT_FALSE(told.has_value()) << "told inside request()";
+    Pump([&told] { return told.has_value(); });
+    return told;
+}
+
 class WindowsPowerWorld {
 public:
     bool ready() const { return true; }
+    void turn(const std::function<bool()>& until) { Pump(until); }
     Power& power() { return m_power; }
     void refuseEverything() { m_calls.refusing = true; }
     int seen(PowerRequest request) const {
@@ -111,7 +135,7 @@ TEST(WindowsPower, AsksWindowsForEachRequestWithTheShutDownPrivilegeFirst) {
         SCOPED_TRACE(PowerRequestName(request));
         RecordingPowerCalls calls;
         WindowsPower power(calls);
-        EXPECT_EQ(power.request(request, false), PowerResult::Taken);
+        EXPECT_EQ(Answer(power, request, false), PowerResult::Taken);
         const std::vector<std::string> expected =
             request == PowerRequest::DisplayOff
                 ? std::vector<std::string>{callOf(request)}
@@ -129,11 +153,31 @@ TEST(WindowsPower, WithoutTheShutDownPrivilegeOnlyLoggingOffAndTheDisplayGoAhead
         const bool needsNoPrivilege = request == PowerRequest::LogOff ||
                                       request == PowerRequest::ForcedLogOff ||
                                       request == PowerRequest::DisplayOff;
-        EXPECT_EQ(power.request(request, true),
+        EXPECT_EQ(Answer(power, request, true),
                   needsNoPrivilege ? PowerResult::Taken : PowerResult::Refused);
         EXPECT_EQ(std::count(calls.calls().begin(), calls.calls().end(), callOf(request)),
                   needsNoPrivilege ? 1 : 0);
     }
+}
+
+// Answers come in the order of their requests, each once, and none after the backend has
+// gone.
+TEST(WindowsPower, AnswersComeInOrderOnLaterTurnsAndNotAfterTheBackendIsGone) {
+    RecordingPowerCalls calls;
+    std::vector<PowerResult> told;
+    {
+        WindowsPower power(calls);
+        const auto record = [&told](PowerResult result) { told.push_back(result); };
+        power.request(PowerRequest::PowerOff, false, {.askedSessionManager = {}, .done = record});
+        calls.refusing = true;
+        power.request(PowerRequest::Reboot, false, {.askedSessionManager = {}, .done = record});
+        EXPECT_TRUE(told.empty());
+        Pump([&told] { return told.size() == 2; });
+        EXPECT_EQ(told, (std::vector<PowerResult>{PowerResult::Taken, PowerResult::Refused}));
+        power.request(PowerRequest::LogOff, false, {.askedSessionManager = {}, .done = record});
+    }
+    Pump([] { return false; });
+    EXPECT_EQ(told.size(), 2u);
 }
 
 TEST(WindowsPower, AShutDownAlreadyUnderWayHasTakenTheRequest) {
@@ -145,13 +189,13 @@ TEST(WindowsPower, AShutDownAlreadyUnderWayHasTakenTheRequest) {
         calls.refusing = true;
         calls.refusal = ERROR_SHUTDOWN_IN_PROGRESS;
         WindowsPower power(calls);
-        EXPECT_EQ(power.request(request, false), PowerResult::Taken);
+        EXPECT_EQ(Answer(power, request, false), PowerResult::Taken);
     }
     RecordingPowerCalls calls;
     calls.refusing = true;
     calls.refusal = ERROR_SHUTDOWN_IN_PROGRESS;
     WindowsPower power(calls);
-    EXPECT_EQ(power.request(PowerRequest::Suspend, false), PowerResult::Refused);
+    EXPECT_EQ(Answer(power, PowerRequest::Suspend, false), PowerResult::Refused);
 }
 
 // Whether this process's token has SeShutdownPrivilege enabled.
