@@ -4,6 +4,9 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 // GDI+'s headers use min and max unqualified; windows.h's macros are off (NOMINMAX).
 namespace Gdiplus {
@@ -32,17 +35,33 @@ constexpr GUID kFrameDimensionTime = {
 
 struct AnimationBox::Picture {
     ULONG_PTR gdiplusToken = 0;
-    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    int width = 0;  // the picture's own size
+    int height = 0;
     std::vector<UINT> delaysMs;
-    Gdiplus::ImageAttributes transparentKey;
+    // Every frame, decoded once: premultiplied BGRA rows at the picture's own
+    // size, the key colour made clear.
+    std::vector<std::vector<std::uint32_t>> frames;
+    // The frames as they are drawn, scaled for scaledDpi.
+    std::vector<HBITMAP> scaled;
+    UINT scaledDpi = 0;
 
     Picture() {
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
     }
     ~Picture() {
-        bitmap.reset();
+        releaseScaled();
         Gdiplus::GdiplusShutdown(gdiplusToken);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    void releaseScaled() {
+        for (HBITMAP bitmap : scaled) {
+            DeleteObject(bitmap);
+        }
+        scaled.clear();
+        scaledDpi = 0;
     }
 
     bool load() {
@@ -59,33 +78,85 @@ struct AnimationBox::Picture {
         if (stream == nullptr) {
             return false;
         }
-        bitmap.reset(Gdiplus::Bitmap::FromStream(stream));
+        std::unique_ptr<Gdiplus::Bitmap> gif(Gdiplus::Bitmap::FromStream(stream));
         stream->Release();
-        if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok) {
-            bitmap.reset();
+        if (!gif || gif->GetLastStatus() != Gdiplus::Ok) {
             return false;
         }
-        const UINT frames = std::max(1U, bitmap->GetFrameCount(&kFrameDimensionTime));
-        delaysMs.assign(frames, kDefaultDelayMs);
+        width = static_cast<int>(gif->GetWidth());
+        height = static_cast<int>(gif->GetHeight());
+        const UINT count = std::max(1U, gif->GetFrameCount(&kFrameDimensionTime));
+        delaysMs.assign(count, kDefaultDelayMs);
         // PropertyTagFrameDelay: one delay a frame, in hundredths of a second.
-        const UINT size = bitmap->GetPropertyItemSize(0x5100);
+        const UINT size = gif->GetPropertyItemSize(0x5100);
         if (size > 0) {
             std::vector<BYTE> buffer(size);
             auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
-            if (bitmap->GetPropertyItem(0x5100, size, item) == Gdiplus::Ok) {
+            if (gif->GetPropertyItem(0x5100, size, item) == Gdiplus::Ok) {
                 const auto* delays = static_cast<const UINT*>(item->value);
-                const UINT count = std::min<UINT>(frames, item->length / sizeof(UINT));
-                for (UINT i = 0; i < count; ++i) {
+                const UINT known = std::min<UINT>(count, item->length / sizeof(UINT));
+                for (UINT i = 0; i < known; ++i) {
                     if (delays[i] > 0) {
                         delaysMs[i] = delays[i] * 10;
                     }
                 }
             }
         }
+        gif->SelectActiveFrame(&kFrameDimensionTime, 0);
         Gdiplus::Color corner;
-        bitmap->GetPixel(0, 0, &corner);
-        transparentKey.SetColorKey(corner, corner);
+        gif->GetPixel(0, 0, &corner);
+        Gdiplus::ImageAttributes key;
+        key.SetColorKey(corner, corner);
+        const Gdiplus::Rect whole(0, 0, width, height);
+        for (UINT i = 0; i < count; ++i) {
+            gif->SelectActiveFrame(&kFrameDimensionTime, i);
+            std::vector<std::uint32_t>& pixels = frames.emplace_back(
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+            Gdiplus::Bitmap frame(width, height, width * 4, PixelFormat32bppPARGB,
+                                  reinterpret_cast<BYTE*>(pixels.data()));
+            Gdiplus::Graphics graphics(&frame);
+            graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+            graphics.DrawImage(gif.get(), whole, 0, 0, width, height, Gdiplus::UnitPixel, &key);
+        }
         return true;
+    }
+
+    // The frames as DIB sections for `dpi`; made once for each DPI the box
+    // meets, from the decoded frames.
+    void scaleFor(UINT dpi) {
+        if (scaledDpi == dpi && !scaled.empty()) {
+            return;
+        }
+        releaseScaled();
+        const int targetWidth = Scaled(width, dpi);
+        const int targetHeight = Scaled(height, dpi);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = targetWidth;
+        info.bmiHeader.biHeight = -targetHeight;  // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        for (std::vector<std::uint32_t>& pixels : frames) {
+            void* bits = nullptr;
+            HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+            if (bitmap == nullptr) {
+                releaseScaled();
+                return;
+            }
+            Gdiplus::Bitmap source(width, height, width * 4, PixelFormat32bppPARGB,
+                                   reinterpret_cast<BYTE*>(pixels.data()));
+            Gdiplus::Bitmap target(targetWidth, targetHeight, targetWidth * 4,
+                                   PixelFormat32bppPARGB, static_cast<BYTE*>(bits));
+            Gdiplus::Graphics graphics(&target);
+            graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+            graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+            graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+            graphics.DrawImage(&source, Gdiplus::Rect(0, 0, targetWidth, targetHeight), 0, 0, width,
+                               height, Gdiplus::UnitPixel);
+            scaled.push_back(bitmap);
+        }
+        scaledDpi = dpi;
     }
 };
 
@@ -135,43 +206,67 @@ void AnimationBox::setPlaying(bool playing) {
     }
 }
 
+RECT AnimationBox::pictureRect() const {
+    if (!m_picture) {
+        return RECT{};
+    }
+    const UINT dpi = DpiOf(m_window);
+    const int left = Scaled(kAnimationLeft, dpi);
+    const int top = Scaled(kAnimationTop, dpi);
+    return RECT{left, top, left + Scaled(m_picture->width, dpi),
+                top + Scaled(m_picture->height, dpi)};
+}
+
 void AnimationBox::nextFrame() {
     if (!m_picture || !m_playing) {
         return;
     }
     m_frame = (m_frame + 1) % frameCount();
     SetTimer(m_window, kFrameTimer, m_picture->delaysMs[static_cast<size_t>(m_frame)], nullptr);
-    InvalidateRect(m_window, nullptr, FALSE);
+    // Only the picture changes; the rest of the box is the window's background.
+    const RECT picture = pictureRect();
+    InvalidateRect(m_window, &picture, FALSE);
 }
 
 void AnimationBox::paint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
-    RECT client;
-    GetClientRect(m_window, &client);
-    // Drawn off screen first, so the picture does not flicker on each frame.
+    const RECT area = paint.rcPaint;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) {
+        EndPaint(m_window, &paint);
+        return;
+    }
+    // Composed off screen, in the box's coordinates, so that the picture does
+    // not flicker: the background, then the frame over it.
     HDC memory = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, client.right, client.bottom);
+    HBITMAP canvas = CreateCompatibleBitmap(dc, width, height);
     HGDIOBJ previous = SelectObject(memory, canvas);
-    HWND parent = GetParent(m_window);
+    SetViewportOrgEx(memory, -area.left, -area.top, nullptr);
     // The parent's background: what a skin or the system paints there.
-    auto* brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC,
+    auto* brush = reinterpret_cast<HBRUSH>(SendMessageW(GetParent(m_window), WM_CTLCOLORSTATIC,
                                                         reinterpret_cast<WPARAM>(memory),
                                                         reinterpret_cast<LPARAM>(m_window)));
-    FillRect(memory, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(memory, &area, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
     if (m_picture) {
-        const UINT dpi = DpiOf(m_window);
-        m_picture->bitmap->SelectActiveFrame(&kFrameDimensionTime, static_cast<UINT>(m_frame));
-        const int width = static_cast<int>(m_picture->bitmap->GetWidth());
-        const int height = static_cast<int>(m_picture->bitmap->GetHeight());
-        Gdiplus::Graphics graphics(memory);
-        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-        const Gdiplus::Rect target(Scaled(kAnimationLeft, dpi), Scaled(kAnimationTop, dpi),
-                                   Scaled(width, dpi), Scaled(height, dpi));
-        graphics.DrawImage(m_picture->bitmap.get(), target, 0, 0, width, height, Gdiplus::UnitPixel,
-                           &m_picture->transparentKey);
+        m_picture->scaleFor(DpiOf(m_window));
+        const RECT picture = pictureRect();
+        RECT overlap;
+        if (!m_picture->scaled.empty() && IntersectRect(&overlap, &picture, &area)) {
+            HDC frame = CreateCompatibleDC(dc);
+            HGDIOBJ previousFrame =
+                SelectObject(frame, m_picture->scaled[static_cast<size_t>(m_frame)]);
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            const int pictureWidth = picture.right - picture.left;
+            const int pictureHeight = picture.bottom - picture.top;
+            AlphaBlend(memory, picture.left, picture.top, pictureWidth, pictureHeight, frame, 0, 0,
+                       pictureWidth, pictureHeight, blend);
+            SelectObject(frame, previousFrame);
+            DeleteDC(frame);
+        }
     }
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    BitBlt(dc, area.left, area.top, width, height, memory, area.left, area.top, SRCCOPY);
     SelectObject(memory, previous);
     DeleteObject(canvas);
     DeleteDC(memory);

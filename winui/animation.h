@@ -9,9 +9,12 @@ namespace velmora::winui {
 
 // The hourglass of the main window's top right corner: a child window that
 // plays the animated GIF of the program's resources (VELMORA_ANIMATION_RESOURCE)
-// in an endless loop through GDI+, each frame for its own delay, the colour of
-// the picture's top left pixel transparent. Without the resource (a test
-// program carries none) the box stays empty.
+// in an endless loop, each frame for its own delay, the colour of the picture's
+// top left pixel transparent. Without the resource the box stays empty.
+//
+// The frames are decoded once, when the box is made (GDI+), and kept keyed and
+// scaled for the monitor's DPI (scaled again only when that changes); a frame
+// repaints the picture's own rectangle, never the rest of the box.
 class AnimationBox {
 public:
     AnimationBox(HWND parent, int controlId);
@@ -26,6 +29,8 @@ public:
     int frameCount() const;
     // The frame on show, from 0.
     int frame() const { return m_frame; }
+    // Where the picture lies in the box, at the box's DPI.
+    RECT pictureRect() const;
 
 private:
     struct Picture;
