@@ -23,6 +23,7 @@
 #include "presenter/program_state.h"
 #include "presenter/services.h"
 #include "presenter/skin_numbers.h"
+#include "winapp/single_instance.h"
 #include "winskin/skin_library_windows.h"
 #include "winui/main_window.h"
 #include "winui/message_loop.h"
@@ -63,6 +64,12 @@ private:
 
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
                winui::FatalErrorBoxFunction fatalBox) {
+    // One copy a session: a second start brings the first one's window forward.
+    const SingleInstance instance;
+    if (!instance.first()) {
+        instance.activateFirst();
+        return 0;
+    }
     const auto location = platform::CurrentProgramLocation();
     presenter::ProgramState state;
     if (location) {

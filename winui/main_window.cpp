@@ -31,6 +31,8 @@ constexpr DWORD kExStyle = WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
 constexpr int kFirstControlId = 1000;
 constexpr UINT kTrayMessage = WM_APP + 10;
 constexpr UINT kNotifyMessage = WM_APP + 11;
+// Registered, so that it means the same to every copy of the program.
+constexpr wchar_t kActivateMessageName[] = L"Velmora.ActivateMainWindow";
 // Room for the open list of a combo box below its field.
 constexpr int kComboListHeight = 200;
 
@@ -131,6 +133,12 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
+bool MainWindow::activateRunningWindow() {
+    HWND running = FindWindowW(kClassName, nullptr);
+    const UINT activate = RegisterWindowMessageW(kActivateMessageName);
+    return running != nullptr && activate != 0 && PostMessageW(running, activate, 0, 0) != FALSE;
+}
+
 HICON MainWindow::programIcon(bool large) {
     const int size = GetSystemMetrics(large ? SM_CXICON : SM_CXSMICON);
     auto* icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
@@ -158,6 +166,9 @@ MainWindow::MainWindow(std::chrono::year_month_day today, MessageBoxFunction mes
     m_dpi = DpiOf(m_window);
     m_font = WindowFont(m_dpi);
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    m_activate = RegisterWindowMessageW(kActivateMessageName);
+    // Another copy is ours to hear even when this one runs with more rights.
+    ChangeWindowMessageFilterEx(m_window, m_activate, MSGFLT_ALLOW, nullptr);
     m_tray = std::make_unique<TrayIcon>(m_window, kTrayMessage, programIcon(false));
     makeControls(today);
     layOut();
@@ -784,6 +795,15 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             if (message == m_taskbarCreated && m_taskbarCreated != 0) {
                 m_tray->taskbarCreated();
+                return 0;
+            }
+            if (message == m_activate && m_activate != 0) {
+                // Another copy was started: this one comes forward instead.
+                if (!isShown() || isMinimised()) {
+                    showRestored();
+                } else {
+                    SetForegroundWindow(m_window);
+                }
                 return 0;
             }
             break;

@@ -88,6 +88,11 @@ public:
     // The program icon of the resources, at the system's large or small size.
     static HICON programIcon(bool large);
 
+    // Asks the main window of another running copy of the program, in this
+    // session, to come forward: shown and restored when it was hidden or
+    // minimised, else brought to the front. False when there is none.
+    static bool activateRunningWindow();
+
 private:
     struct Control {
         std::string name;
@@ -133,6 +138,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     presenter::TrayMenu m_trayMenu;
     UINT m_taskbarCreated = 0;
+    UINT m_activate = 0;  // another copy's activateRunningWindow()
     bool m_closing = false;
 };
 

@@ -1,7 +1,13 @@
 """velmora-test.exe under Wine: minimised, the main window hides in the tray;
-a double click on the tray icon brings it back, a second one hides it again."""
+a double click on the tray icon brings it back, a second one hides it again. A
+second copy started meanwhile brings the first one's window out of the tray
+and ends with 0, showing no window of its own."""
 
-from wine_scenario import WineScenario, main
+import subprocess
+
+from wine_scenario import CAPTION, WineScenario, main
+
+SECOND_START_LIMIT = 15  # seconds a second copy may take to end, Wine's start included
 
 
 class Tray(WineScenario):
@@ -33,6 +39,19 @@ class Tray(WineScenario):
         self.desktop.click(icon, 8, 8, repeat=2)
         self.desktop.wait_for(lambda: not self.viewable(velmora), "the window hidden again")
         self.assertEqual(len(self.desktop.tray_children()), 1)
+
+        # Started again: the running copy comes out of the tray instead.
+        second = self.desktop.start_program("second-copy.log")
+        try:
+            code = second.wait(timeout=SECOND_START_LIMIT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the second copy did not end within {SECOND_START_LIMIT} s")
+        self.assertEqual(code, 0)
+        self.desktop.wait_for(lambda: self.viewable(velmora), "the first copy's window back")
+        self.assertEqual(self.desktop.wm_state(velmora.window), "Normal")
+        self.assertIsNone(self.desktop.find_window(second.pid, CAPTION))
+        self.assertEqual(len(self.desktop.tray_children()), 1)
+        self.assertIsNone(velmora.process.poll())
 
 
 if __name__ == "__main__":
