@@ -1,5 +1,6 @@
 #include "ui/animation_box.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QEvent>
@@ -28,6 +29,35 @@ QImage Compact(const QImage& picture) {
         return picture;
     }
     return indexed;
+}
+
+// The smallest rectangle holding every pixel that differs between the two
+// pictures: what a change from one to the other has to repaint.
+QRect ChangedRect(const QImage& from, const QImage& to) {
+    if (from.size() != to.size()) {
+        return to.rect();
+    }
+    const bool sameIndices = from.format() == QImage::Format_Indexed8 &&
+                             to.format() == QImage::Format_Indexed8 &&
+                             from.colorTable() == to.colorTable();
+    int left = to.width();
+    int right = -1;
+    int top = to.height();
+    int bottom = -1;
+    for (int y = 0; y < to.height(); ++y) {
+        const uchar* a = from.constScanLine(y);
+        const uchar* b = to.constScanLine(y);
+        for (int x = 0; x < to.width(); ++x) {
+            const bool differs = sameIndices ? a[x] != b[x] : from.pixel(x, y) != to.pixel(x, y);
+            if (differs) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 QImage Keyed(const QImage& picture) {
@@ -94,7 +124,7 @@ bool AnimationSprite::decodeNextFrame() {
     if (shown.isNull()) {
         return false;
     }
-    m_frames.push_back({Compact(shown), durationMs, QImage()});
+    m_frames.push_back({Compact(shown), durationMs, QImage(), -1, QRect()});
     return true;
 }
 
@@ -140,11 +170,21 @@ void AnimationSprite::advance() {
     if (static_cast<int>(next) == m_current) {
         return;
     }
+    // Only the pixels that change are drawn and sent to the screen: while the
+    // sand runs, a small part of the picture.
+    Frame& shown = m_frames[next];
+    if (shown.changedFrom != m_current) {
+        shown.changed =
+            ChangedRect(m_frames[static_cast<std::size_t>(m_current)].picture, shown.picture);
+        shown.changedFrom = m_current;
+    }
     m_current = static_cast<int>(next);
     if (m_playing) {
-        startTimerFor(m_frames[next].durationMs);
+        startTimerFor(shown.durationMs);
     }
-    update();
+    if (!shown.changed.isEmpty()) {
+        update(shown.changed);
+    }
 }
 
 const QImage& AnimationSprite::composedFrame(std::size_t index) {

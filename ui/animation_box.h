@@ -5,6 +5,7 @@
 
 #include <QBasicTimer>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -78,6 +79,8 @@ private:
         QImage picture;   // as decoded (8 bits a pixel where it can), before keying
         int durationMs;   // of the source frames it stands for
         QImage composed;  // keyed, over the background, opaque; made on first paint
+        int changedFrom;  // the frame `changed` was worked out against, or -1
+        QRect changed;    // the pixels that differ from that frame's
     };
 
     bool decodeNextFrame();

@@ -134,6 +134,10 @@ MainWindow::MainWindow(QDate today, DesktopShell shell, MessageBox messageBox, S
     m_animationObject = requireControl<AnimationObject>("动画物体1");
     m_timeLabel = requireControl<QLabel>("透明标签显示时间");
     m_uptimeLabel = requireControl<QLabel>("透明标签开机时间");
+    // The time's label shares its last row with the lunar date's label below
+    // it. Its one line of text never reaches that row; left out of the
+    // label's contents, a new time every second repaints the time alone.
+    m_timeLabel->setContentsMargins(0, 0, 0, 1);
 
     connectInputRules();
     connectControls();

@@ -123,7 +123,8 @@ public:
         return painted;
     }
 
-    QRegion windowRegion;  // what the window itself was asked to paint
+    QRegion windowRegion;                           // what the window itself was asked to paint
+    QHash<const QWidget*, QList<QRegion>> regions;  // each paint's, by widget
     int layoutRequests = 0;
 
 protected:
@@ -131,6 +132,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             const auto* widget = static_cast<const QWidget*>(watched);
             ++m_paints[widget];
+            regions[widget].push_back(static_cast<QPaintEvent*>(event)->region());
             if (widget == m_window) {
                 windowRegion += static_cast<QPaintEvent*>(event)->region();
             }
@@ -1252,14 +1254,26 @@ void MainWindowTest::animationRepaintsOnlyItself() {
     }
     QCOMPARE(paints.of(copy), kFrames);
     QVERIFY2(paints.others(copy).isEmpty(), qPrintable(paints.others(copy).join(", ")));
+    // While the sand runs only the part of the picture that changes is drawn.
+    bool partial = false;
+    for (const QRegion& region : paints.regions.value(copy)) {
+        partial = partial || region.boundingRect() != copy->rect();
+    }
+    QVERIFY(partial);
 
-    // What it draws over is the window's background, not garbage: the keyed
-    // pixels show the window's colour.
-    const QImage drawn = copy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // What is on the screen is the whole current frame over the window's
+    // background (a keyed pixel shows the window's colour), not a patchwork.
+    const QImage expected = copy->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = copy->mapTo(m_window, QPoint(0, 0));
+    const QImage onScreen =
+        m_window->screen()
+            ->grabWindow(m_window->winId(), at.x(), at.y(), copy->width(), copy->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen, expected);
     const QImage frame = copy->frameImage(copy->currentFrame());
-    const QColor background = m_window->palette().color(QPalette::Window);
     QCOMPARE(qAlpha(frame.pixel(0, 0)), 0);
-    QCOMPARE(drawn.pixelColor(0, 0), background);
+    QCOMPARE(expected.pixelColor(0, 0), m_window->palette().color(QPalette::Window));
 }
 
 void MainWindowTest::clockRepaintsOnlyItsLabels() {
@@ -1278,16 +1292,12 @@ void MainWindowTest::clockRepaintsOnlyItsLabels() {
 
     QCOMPARE(paints.of(time), 2);
     QCOMPARE(paints.of(uptime), 2);
-    // Besides them only what they overlap (the lunar date's label shares a
-    // row with the time's): the window draws the background under the
-    // labels, which have none of their own, and lays nothing out again.
+    // Nothing else: not even the lunar date's label, which shares a row with
+    // the time's. The window draws the background under the labels, which
+    // have none of their own, and lays nothing out again.
+    const QStringList others = paints.others(time, uptime, m_window);
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(", ")));
     const QRegion labels = QRegion(time->geometry()) + uptime->geometry();
-    for (const QWidget* widget : m_window->findChildren<QWidget*>()) {
-        if (paints.of(widget) > 0 && widget != time && widget != uptime) {
-            const QRect place(widget->mapTo(m_window, QPoint(0, 0)), widget->size());
-            QVERIFY2(labels.intersects(place), qPrintable(widget->objectName()));
-        }
-    }
     QVERIFY(!paints.windowRegion.isEmpty());
     QCOMPARE(paints.windowRegion.subtracted(labels), QRegion());
     QCOMPARE(paints.layoutRequests, 0);
