@@ -41,9 +41,11 @@ class X11DisplayPower;
 // so DBUS_SYSTEM_BUS_ADDRESS and DBUS_SESSION_BUS_ADDRESS decide, when set.
 // Nothing is connected before the first request.
 //
-// Nothing blocks: request() only schedules the work, and every call goes out
-// asynchronously; the answers come back through the event loop of the thread
-// that made the request, which keeps turning meanwhile. Some answers wait on a
+// Nothing waits for a service: request() only schedules the work, and every
+// call goes out asynchronously; the answers come back through the event loop
+// of the thread that made the request, which keeps turning meanwhile. (Only
+// the first connection to each bus is made on the spot, as Qt makes it: a
+// handshake with the local bus daemon, not with any of the services.) Some answers wait on a
 // person or never come: a session manager may first let applications ask about
 // unsaved work, logind may show an authentication dialog for an interactive
 // request, and a hung service says nothing at all. Silence is never taken for
