@@ -89,7 +89,8 @@ void SettingsPresenter::startUp(const StartUpSkin& startUpSkin) {
     }
     m_state.settingsFoundAtStart = false;
     if (m_services.settingsFile.unreadable()) {
-        m_services.timers.later([this] { m_view.notify(unreadableText(), "信息提示!"); });
+        m_services.timers.later(
+            m_alive.guard([this] { m_view.notify(unreadableText(), "信息提示!"); }));
     }
     MainForm defaults = shown;
     const std::chrono::year_month_day today = base::LocalDay(m_services.clock.localNow());

@@ -7,6 +7,7 @@
 #include "presenter/main_view.h"
 #include "presenter/program_state.h"
 #include "presenter/services.h"
+#include "presenter/timers.h"
 
 namespace velmora::presenter {
 
@@ -48,6 +49,7 @@ private:
     MainView& m_view;
     const Services& m_services;
     ProgramState& m_state;
+    AliveToken m_alive;
 };
 
 // The form as the settings file keeps it and back. The timing mode is not

@@ -61,6 +61,18 @@ TEST_F(SettingsPresenterTest, AFileTooLargeToReadIsToldOnceAndLeftAlone) {
     EXPECT_EQ(velmora::testing::ReadBytes(m_file.path()).substr(0, head.size()), head);
 }
 
+TEST_F(SettingsPresenterTest, ANoticeStillQueuedWhenThePresenterGoesIsDropped) {
+    velmora::testing::WriteBytes(m_file.path(), "");
+    std::filesystem::resize_file(m_file.path(), (16u << 20) + 1);
+    {
+        ProgramState state;
+        SettingsPresenter presenter(m_view, m_services, state);
+        presenter.startUp({});
+    }
+    m_timers.settle();
+    EXPECT_TRUE(m_view.notices.empty());
+}
+
 TEST_F(SettingsPresenterTest, AMissingOrEmptyFileIsNoFault) {
     EXPECT_TRUE(startUpAndSave());  // no file: the first start
     velmora::testing::WriteBytes(m_file.path(), "");
