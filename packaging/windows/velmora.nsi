@@ -2,16 +2,20 @@
 ; Start-menu entry and an uninstaller in Add/Remove Programs. Built by CMake
 ; (packaging/windows/CMakeLists.txt, target velmora_setup):
 ;
-;   makensis -DVERSION=0.1.0 -DPROGRAM=path\to\velmora.exe -DOUTFILE=velmora-setup.exe velmora.nsi
+;   makensis -DVERSION=0.1.0 -DPROGRAM=path\to\velmora.exe
+;            -DSKIN=path\to\velmora-skin.dll -DOUTFILE=velmora-setup.exe velmora.nsi
 ;
 ; Silent: velmora-setup.exe /S [/D=C:\Folder]; uninstall.exe /S [/REMOVESETTINGS].
-; The uninstaller removes the program, the skinning library it wrote beside
-; itself (hidden), its logon entry and its shortcut; the user's settings
+; The skinning library is installed beside the program, hidden, as the program
+; would write it itself: a user who is not an administrator cannot write into
+; Program Files, and without the library the program does not start.
+; The uninstaller removes the program, the skinning library (hidden), its
+; logon entry and its shortcut; the user's settings
 ; (%APPDATA%\Velmora\delp.ini) only when the user ticks them, or with
 ; /REMOVESETTINGS.
 
-!ifndef VERSION | PROGRAM | OUTFILE
-  !error "velmora.nsi needs -DVERSION, -DPROGRAM and -DOUTFILE"
+!ifndef VERSION | PROGRAM | SKIN | OUTFILE
+  !error "velmora.nsi needs -DVERSION, -DPROGRAM, -DSKIN and -DOUTFILE"
 !endif
 
 Unicode true
@@ -34,7 +38,7 @@ SetCompressor /SOLID lzma
 ; Where the program keeps its settings (platform/windows/windows_file_places.cpp).
 !define SETTINGS_FOLDER "$APPDATA\Velmora"
 !define SETTINGS_FILE "delp.ini"
-; The skinning library the program writes, hidden, beside itself (winskin/).
+; The skinning library, hidden beside the program (winskin/).
 !define SKIN_LIBRARY "velmora-skin.dll"
 
 Name "${PRODUCT}"
@@ -72,6 +76,10 @@ Section "Velmora"
   SetRegView 64
   SetOutPath "$INSTDIR"
   File "/oname=velmora.exe" "${PROGRAM}"
+  ; A hidden file left by an earlier run is replaced with this version's.
+  SetFileAttributes "$INSTDIR\${SKIN_LIBRARY}" NORMAL
+  File "/oname=${SKIN_LIBRARY}" "${SKIN}"
+  SetFileAttributes "$INSTDIR\${SKIN_LIBRARY}" HIDDEN
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   SetShellVarContext all

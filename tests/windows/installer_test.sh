@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # velmora-setup.exe under Wine, silently: it installs the program into Program
-# Files with a Start-menu entry and an uninstall entry; its uninstaller removes
-# the program, the hidden skinning library and the logon entry, and the user's
-# settings only with /REMOVESETTINGS.
+# Files with its hidden skinning library, a Start-menu entry and an uninstall
+# entry; its uninstaller removes the program, the hidden skinning library and
+# the logon entry, and the user's settings only with /REMOVESETTINGS.
 #
 #   tests/windows/installer_test.sh <velmora-setup.exe>
 #
@@ -47,6 +47,12 @@ eventually() {
   return 1
 }
 
+# attrib's letters for the library (Wine marks every file A as well).
+library_hidden() {
+  "$wine_run" cmd /c attrib 'C:\Program Files\Velmora\velmora-skin.dll' 2>/dev/null |
+    tr -d '\r' | grep -q '^[A ]*H'
+}
+
 install_dir=$(unix_path 'C:\Program Files\Velmora')
 start_menu=$(unix_path "$(windows_value '%ProgramData%')\\Microsoft\\Windows\\Start Menu\\Programs")
 settings_dir=$(unix_path "$(windows_value '%APPDATA%')\\Velmora")
@@ -58,6 +64,9 @@ install() {
   "$wine_run" "$setup" /S
   # The installer ends when it is done; the files must be there.
   check "velmora.exe installed" test -f "$install_dir/velmora.exe"
+  # A user who may not write into Program Files still finds the library.
+  check "skinning library installed" test -s "$install_dir/velmora-skin.dll"
+  check "skinning library hidden" library_hidden
   check "uninstaller installed" test -f "$install_dir/uninstall.exe"
   check "Start-menu entry" test -f "$start_menu/Velmora.lnk"
   check "uninstall entry's name" reg_has "$uninstall_key" DisplayName 'Velmora'
@@ -65,10 +74,7 @@ install() {
   check "uninstall entry's publisher" reg_has "$uninstall_key" Publisher 'Velmora'
   check "uninstall command" reg_has "$uninstall_key" UninstallString 'uninstall.exe'
   check "quiet uninstall command" reg_has "$uninstall_key" QuietUninstallString 'uninstall.exe" /S'
-  # What the program leaves when it has run: its hidden skinning library, its
-  # logon entry and its settings.
-  printf 'MZ' >"$install_dir/velmora-skin.dll"
-  "$wine_run" cmd /c attrib +h 'C:\Program Files\Velmora\velmora-skin.dll' >/dev/null 2>&1
+  # What the program leaves when it has run: its logon entry and its settings.
   "$wine_run" reg add "$run_key" /v velmora.exe /d "\"$program_path\"" /f >/dev/null 2>&1
   check "logon entry made" reg_has "$run_key" velmora.exe
   mkdir -p "$settings_dir"
