@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QTest>
 
-#include "tests/support/hermetic_test_main.h"
 #include "platform/fake/fake_clock.h"
 #include "program_under_test.h"
+#include "tests/support/hermetic_test_main.h"
 
 using namespace std::chrono;
 using velmora::platform::FakeClock;

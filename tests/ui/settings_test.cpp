@@ -20,13 +20,13 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "tests/support/hermetic_test_main.h"
 #include "persist/gbk.h"
 #include "persist/profile_file.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
 #include "program_under_test.h"
+#include "tests/support/hermetic_test_main.h"
 
 using namespace std::chrono;
 using velmora::platform::LocalMillis;

@@ -15,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/support/hermetic_test_main.h"
 #include "skin_test_library.h"
+#include "tests/support/hermetic_test_main.h"
 #include "ui/skin_library_file.h"
 #include "ui/skin_library_loader.h"
 

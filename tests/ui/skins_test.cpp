@@ -18,12 +18,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "tests/support/hermetic_test_main.h"
 #include "persist/profile_file.h"
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
 #include "program_under_test.h"
+#include "tests/support/hermetic_test_main.h"
 #include "ui/message_box.h"
 #include "ui/skin_library.h"
 #include "ui/skin_library_file.h"
