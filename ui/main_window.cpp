@@ -25,6 +25,7 @@
 #include <QStyleOptionFrame>
 
 #include "presenter/input_rules.h"
+#include "presenter/main_window_design.h"
 #include "ui/animation_box.h"
 #include "ui/edit_text.h"
 #include "ui/main_window_layout.h"
@@ -62,33 +63,8 @@ void ConnectRule(QLineEdit* box, Rule rule) {
     });
 }
 
-// The names of the boxes, in the order the form lists them.
-struct BoxName {
-    const char* name;
-    std::string presenter::MainForm::*text;
-};
-constexpr BoxName kBoxes[] = {
-    {"编辑框时", &presenter::MainForm::hour},
-    {"编辑框时分", &presenter::MainForm::minute},
-    {"编辑框时秒", &presenter::MainForm::second},
-    {"编辑框开机后时", &presenter::MainForm::bootHours},
-    {"编辑框开机后分", &presenter::MainForm::bootMinutes},
-    {"编辑框倒计时", &presenter::MainForm::countdownHours},
-    {"编辑框倒计分", &presenter::MainForm::countdownMinutes},
-    {"编辑框倒计秒", &presenter::MainForm::countdownSeconds},
-    {"编辑框关机提示秒", &presenter::MainForm::lead},
-};
-
-struct ModeName {
-    const char* name;
-    schedule::TimingMode mode;
-};
-// In the order a start reads them: the first ticked one decides.
-constexpr ModeName kModes[] = {
-    {"单选框定时", schedule::TimingMode::ClockTime},
-    {"单选框开机后定时", schedule::TimingMode::AfterBoot},
-    {"单选框倒计时关机", schedule::TimingMode::Countdown},
-};
+using presenter::BoxName;
+using presenter::ModeName;
 
 // Selects item `index` as a list box does: an index past the last item
 // selects the last one, a negative index none. (QComboBox itself treats an
@@ -155,19 +131,7 @@ void MainWindow::connectInputRules() {
 }
 
 void MainWindow::connectControls() {
-    const struct {
-        const char* name;
-        void (presenter::MainViewListener::*handler)();
-    } kButtons[] = {
-        {"按钮执行", &presenter::MainViewListener::startClicked},
-        {"按钮取消", &presenter::MainViewListener::cancelClicked},
-        {"按钮保存", &presenter::MainViewListener::saveClicked},
-        {"按钮皮肤", &presenter::MainViewListener::skinClicked},
-        {"按钮保存立即执行", &presenter::MainViewListener::executeNowClicked},
-        {"按钮1", &presenter::MainViewListener::clearClicked},
-        {"按钮退出", &presenter::MainViewListener::exitClicked},
-    };
-    for (const auto& button : kButtons) {
+    for (const presenter::ButtonName& button : presenter::ListenerButtons()) {
         connect(requireControl<QPushButton>(button.name), &QPushButton::clicked, this,
                 [this, handler = button.handler] {
                     if (m_listener != nullptr) {
@@ -179,7 +143,7 @@ void MainWindow::connectControls() {
 
 presenter::MainForm MainWindow::readForm() const {
     presenter::MainForm form;
-    for (const ModeName& mode : kModes) {
+    for (const ModeName& mode : presenter::ModeRadios()) {
         const auto* radio = control<QAbstractButton>(QString::fromUtf8(mode.name));
         if (radio != nullptr && radio->isChecked()) {
             form.mode = mode.mode;
@@ -190,7 +154,7 @@ presenter::MainForm MainWindow::readForm() const {
         const QDate date = box->date();
         form.date = base::MakeDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
     }
-    for (const BoxName& box : kBoxes) {
+    for (const BoxName& box : presenter::MainFormBoxes()) {
         if (const auto* edit = control<QLineEdit>(QString::fromUtf8(box.name))) {
             form.*box.text = edit->text().toStdString();
         }
@@ -220,14 +184,14 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
         box->setDate(
             QDate(base::YearOf(form.date), base::MonthOf(form.date), base::DayOf(form.date)));
     }
-    for (const BoxName& box : kBoxes) {
+    for (const BoxName& box : presenter::MainFormBoxes()) {
         if (auto* edit = control<QLineEdit>(QString::fromUtf8(box.name))) {
             if (edit->text().toStdString() != form.*box.text) {
                 WriteEditText(*edit, Text(form.*box.text));
             }
         }
     }
-    for (const ModeName& mode : kModes) {
+    for (const ModeName& mode : presenter::ModeRadios()) {
         if (auto* radio = control<QRadioButton>(QString::fromUtf8(mode.name))) {
             if (form.mode == mode.mode) {
                 radio->setChecked(true);
@@ -274,10 +238,7 @@ void MainWindow::notify(const std::string& text, const std::string& title) {
 }
 
 void MainWindow::focus(presenter::FocusTarget target) {
-    const QString name = target == presenter::FocusTarget::BootHours
-                             ? QStringLiteral("编辑框开机后时")
-                             : QStringLiteral("组合框1");
-    if (auto* widget = control<QWidget>(name)) {
+    if (auto* widget = control<QWidget>(QString::fromUtf8(presenter::FocusControlName(target)))) {
         widget->setFocus();
     }
 }

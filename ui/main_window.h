@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "presenter/main_view.h"
+#include "presenter/main_window_design.h"
 #include "ui/desktop_shell.h"
 
 class QLabel;
@@ -35,12 +36,12 @@ public:
     // instead, at the size that holds every control with 8 px margins.
     static constexpr int kDesignedOuterWidth = 564;
     static constexpr int kDesignedOuterHeight = 453;
-    static constexpr int kClientWidth = 560;
-    static constexpr int kClientHeight = 424;
+    static constexpr int kClientWidth = presenter::kMainWindowWidth;
+    static constexpr int kClientHeight = presenter::kMainWindowHeight;
 
     // Where the animation's copy sits inside its box.
-    static constexpr int kAnimationCopyLeft = 5;
-    static constexpr int kAnimationCopyTop = 5;
+    static constexpr int kAnimationCopyLeft = presenter::kAnimationLeft;
+    static constexpr int kAnimationCopyTop = presenter::kAnimationTop;
 
     static QString programIcon();  // resource path of the window and tray icon
 
