@@ -74,7 +74,7 @@ void MainPresenter::clockTick() {
     const schedule::ClockTick tick = schedule::ReadClockTick(m_services.clock);
     m_state.lastClockReading = tick.lastClockReading;
     m_view.showClock(tick.timeText, tick.uptimeText);
-    refreshTrayTip();
+    refreshTrayTipOnTick();
     armClock();
 }
 
@@ -165,8 +165,9 @@ void MainPresenter::windowStateChanged() {
         m_hidePending = true;
         m_services.timers.later(m_alive.guard([this] { hideIfMinimised(); }));
     }
-    m_view.putTrayIcon(currentTrayTip());
-    m_trayTipShown = currentTrayTip();
+    m_trayTipAction = m_schedule.nextAction();
+    m_trayTipShown = trayTipFor(m_trayTipAction);
+    m_view.putTrayIcon(m_trayTipShown);
 }
 
 void MainPresenter::hideIfMinimised() {
@@ -195,17 +196,26 @@ void MainPresenter::trayClicked(TrayClick click, bool singleClickToggles) {
     followVisibility();
 }
 
+namespace {
+
+std::string TaskLine(const SchedulePresenter::NextAction& next) {
+    return (next.actionText.empty() ? std::string("执行") : next.actionText) + " 于 " +
+           SchedulePresenter::momentText(next.moment);
+}
+
+}  // namespace
+
 std::string MainPresenter::taskLine() const {
     const auto next = m_schedule.nextAction();
-    if (!next) {
-        return {};
-    }
-    return (next->actionText.empty() ? std::string("执行") : next->actionText) + " 于 " +
-           SchedulePresenter::momentText(next->moment);
+    return next ? TaskLine(*next) : std::string{};
 }
 
 std::string MainPresenter::currentTrayTip() const {
-    const auto next = m_schedule.nextAction();
+    return trayTipFor(m_schedule.nextAction());
+}
+
+std::string MainPresenter::trayTipFor(
+    const std::optional<SchedulePresenter::NextAction>& next) const {
     if (!next) {
         return trayTip();
     }
@@ -220,7 +230,7 @@ std::string MainPresenter::currentTrayTip() const {
     } else {
         leftText = base::IntToText(left / 3600) + "小时" + base::IntToText(left % 3600 / 60) + "分";
     }
-    return taskLine() + "，还有 " + leftText;
+    return TaskLine(*next) + "，还有 " + leftText;
 }
 
 void MainPresenter::refreshTrayTip() {
@@ -229,10 +239,20 @@ void MainPresenter::refreshTrayTip() {
     if (m_closed) {
         return;
     }
-    const std::string tip = currentTrayTip();
+    m_trayTipAction = m_schedule.nextAction();
+    const std::string tip = trayTipFor(m_trayTipAction);
     if (tip != m_trayTipShown) {
         m_trayTipShown = tip;
         m_view.setTrayTip(tip);
+    }
+}
+
+void MainPresenter::refreshTrayTipOnTick() {
+    // Every change of the task goes through refreshTrayTip(); between them only
+    // the time left moves, once a minute. A new action chosen in the form shows
+    // at that minute's refresh.
+    if (!m_closed && trayTipFor(m_trayTipAction) != m_trayTipShown) {
+        refreshTrayTip();
     }
 }
 

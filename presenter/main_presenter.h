@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "presenter/main_view.h"
@@ -78,6 +79,10 @@ private:
     bool windowVisible() const;
     void armClock();
     void refreshTrayTip();
+    // The clock's share of it: the time left from the next action the tip was
+    // last made of, the form read again only when that text changes.
+    void refreshTrayTipOnTick();
+    std::string trayTipFor(const std::optional<SchedulePresenter::NextAction>& next) const;
 
     MainView& m_view;
     const Services& m_services;
@@ -90,6 +95,7 @@ private:
     bool m_hidePending = false;
     bool m_closed = false;
     std::string m_trayTipShown;
+    std::optional<SchedulePresenter::NextAction> m_trayTipAction;
     AliveToken m_alive;
 };
 

@@ -33,7 +33,8 @@ public:
     std::vector<FocusTarget> focused;
     std::vector<int> skins;  // every skin applied, in order
     std::vector<int> exitCodes;
-    int applied = 0;  // how many times applyForm ran
+    int applied = 0;            // how many times applyForm ran
+    mutable int formReads = 0;  // how many times readForm ran
     bool shown = false;
     bool minimised = false;
     bool centred = false;
@@ -48,7 +49,10 @@ public:
     // "shown". A test clears it when it wants only what follows.
     std::vector<std::string> calls;
 
-    MainForm readForm() const override { return form; }
+    MainForm readForm() const override {
+        ++formReads;
+        return form;
+    }
     void applyForm(const MainForm& newForm) override {
         form = newForm;
         ++applied;

@@ -177,6 +177,30 @@ TEST_F(SleepingWatchersTest, TheTrayTipKeepsTheTimeLeftWhileHidden) {
     }
 }
 
+// Shown, the clock ticks each second but the tip's time left moves once a
+// minute: the form is read for it only then, and the tip stays right.
+TEST_F(SleepingWatchersTest, TheShownClockReadsTheFormForTheTipOnlyWhenItsMinuteChanges) {
+    start();
+    countdown("90");
+    ASSERT_TRUE(m_view.shown);
+    m_view.formReads = 0;
+    for (milliseconds step = 0ms; step < 10min; step += 1s) {
+        runUntil(kStart + step + 500ms);
+        ASSERT_EQ(m_view.trayIcon, std::optional(m_presenter->currentTrayTip()))
+            << m_presenter->currentTrayTip();
+        m_view.formReads -= 1;  // currentTrayTip() above reads it too
+    }
+    // 600 ticks; in each of the ten minutes the watcher's safety check and its
+    // refresh of the tip, and the tip's change of minute.
+    EXPECT_LE(m_view.formReads, 3 * 10);
+
+    // Another action chosen in the form shows at the next minute's refresh.
+    m_view.form.action = 1;
+    runUntil(kStart + 11min + 500ms);
+    ASSERT_TRUE(m_view.trayIcon.has_value());
+    EXPECT_EQ(m_view.trayIcon->rfind("重启 于 ", 0), 0u) << *m_view.trayIcon;
+}
+
 TEST_F(SleepingWatchersTest, ShowingTheWindowResumesTheClockAtOnceAndHidingStopsIt) {
     start();
     countdown("240");
