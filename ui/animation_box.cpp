@@ -124,7 +124,7 @@ bool AnimationSprite::decodeNextFrame() {
     if (shown.isNull()) {
         return false;
     }
-    m_frames.push_back({Compact(shown), durationMs, QImage(), -1, QRect()});
+    m_frames.push_back({Compact(shown), durationMs, -1, QRect(), QImage()});
     return true;
 }
 
@@ -144,6 +144,11 @@ int AnimationSprite::frameDuration(int index) const {
 
 void AnimationSprite::setPlaying(bool playing) {
     m_playing = playing;
+    if (m_beating) {
+        // Until the next beat, each frame lasts its own time again.
+        m_beating = false;
+        m_timer.stop();
+    }
     if (playing && !m_frames.empty()) {
         startTimerFor(m_frames[static_cast<std::size_t>(m_current)].durationMs);
     } else {
@@ -160,6 +165,13 @@ void AnimationSprite::startTimerFor(int durationMs) {
 }
 
 void AnimationSprite::advance() {
+    showNextFrame();
+    if (m_playing && !m_beating && !m_frames.empty()) {
+        startTimerFor(m_frames[static_cast<std::size_t>(m_current)].durationMs);
+    }
+}
+
+void AnimationSprite::showNextFrame() {
     if (m_frames.empty()) {
         return;
     }
@@ -177,57 +189,125 @@ void AnimationSprite::advance() {
         shown.changed =
             ChangedRect(m_frames[static_cast<std::size_t>(m_current)].picture, shown.picture);
         shown.changedFrom = m_current;
+        shown.patch = QImage();
     }
     m_current = static_cast<int>(next);
-    if (m_playing) {
-        startTimerFor(shown.durationMs);
-    }
     if (!shown.changed.isEmpty()) {
         update(shown.changed);
     }
 }
 
-const QImage& AnimationSprite::composedFrame(std::size_t index) {
-    Frame& frame = m_frames[index];
-    if (frame.composed.isNull()) {
-        // The background this widget hides: that of the nearest ancestor that
-        // fills one (the window at last), with its brush aligned to it.
-        frame.composed = QImage(frame.picture.size(), QImage::Format_RGB32);
-        QPainter painter(&frame.composed);
-        const QWidget* ground = parentWidget();
-        while (ground != nullptr && !ground->isWindow() && !ground->autoFillBackground()) {
-            ground = ground->parentWidget();
-        }
-        if (ground != nullptr) {
-            painter.setBrushOrigin(-mapTo(ground, QPoint(0, 0)));
-            painter.fillRect(frame.composed.rect(),
-                             ground->palette().brush(ground->backgroundRole()));
-        }
-        painter.drawImage(0, 0, Keyed(frame.picture));
+void AnimationSprite::beat(int periodMs) {
+    if (!m_playing || m_frames.empty()) {
+        return;
     }
-    return frame.composed;
+    const bool wasBeating = m_beating;
+    m_beating = true;
+    m_beatPeriodMs = std::max(1, periodMs);
+    m_sinceBeat.start();
+    m_slot = 0;
+    if (!wasBeating) {
+        m_slotsLeft = 1;  // the beat shows the next frame
+    }
+    // A slot taken a moment ago (the sprite kept time alone while the beat was
+    // late) stands for the beat's own.
+    const qint64 halfSlot = m_beatPeriodMs / slotsPerBeat() / 2;
+    if (!wasBeating || !m_sinceSlot.isValid() || m_sinceSlot.elapsed() >= halfSlot) {
+        takeSlot();
+    }
+    startSlotTimer();
+}
+
+int AnimationSprite::slotsPerBeat() const {
+    return std::max(1, m_beatPeriodMs / kMinimumFrameMs);
+}
+
+void AnimationSprite::takeSlot() {
+    m_sinceSlot.start();
+    if (--m_slotsLeft > 0) {
+        return;
+    }
+    showNextFrame();
+    const double slotMs = static_cast<double>(m_beatPeriodMs) / slotsPerBeat();
+    m_slotsLeft =
+        std::max(1, qRound(m_frames[static_cast<std::size_t>(m_current)].durationMs / slotMs));
+}
+
+void AnimationSprite::startSlotTimer() {
+    // The slots lie evenly between beats; after the last, the sprite waits for
+    // the next beat, and keeps time alone when it does not come.
+    const int slotCount = slotsPerBeat();
+    const int next = m_slot + 1;
+    const qint64 due = next < slotCount ? static_cast<qint64>(m_beatPeriodMs) * next / slotCount
+                                        : m_beatPeriodMs + kBeatGraceMs;
+    const auto wait = static_cast<int>(std::max<qint64>(0, due - m_sinceBeat.elapsed()));
+    m_timerInterval = 0;  // a timer of its own: the next frame of its own time restarts it
+    m_timer.start(wait, Qt::PreciseTimer, this);
+}
+
+QImage AnimationSprite::composed(std::size_t index, const QRect& part) const {
+    // The background this widget hides: that of the nearest ancestor that
+    // fills one (the window at last), with its brush aligned to it.
+    QImage image(part.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const QWidget* ground = parentWidget();
+    while (ground != nullptr && !ground->isWindow() && !ground->autoFillBackground()) {
+        ground = ground->parentWidget();
+    }
+    if (ground != nullptr) {
+        painter.setBrushOrigin(-mapTo(ground, part.topLeft()));
+        painter.fillRect(image.rect(), ground->palette().brush(ground->backgroundRole()));
+    }
+    painter.drawImage(QPoint(0, 0), Keyed(m_frames[index].picture), part);
+    return image;
 }
 
 void AnimationSprite::dropComposedFrames() {
     for (Frame& frame : m_frames) {
-        frame.composed = QImage();
+        frame.patch = QImage();
     }
+    m_whole = QImage();
+    m_wholeIndex = -1;
 }
 
-void AnimationSprite::paintEvent(QPaintEvent* /*event*/) {
+void AnimationSprite::paintEvent(QPaintEvent* event) {
     if (m_frames.empty()) {
         return;
     }
+    // A new frame repaints the pixels it changes: those are kept composed, a
+    // small patch a frame. Anything else (a first showing, an expose) draws
+    // the frame whole, composed again when it is another frame.
+    const auto index = static_cast<std::size_t>(m_current);
+    Frame& frame = m_frames[index];
     QPainter painter(this);
-    painter.drawImage(0, 0, composedFrame(static_cast<std::size_t>(m_current)));
+    if (!frame.changed.isEmpty() && frame.changed.contains(event->rect())) {
+        if (frame.patch.isNull()) {
+            frame.patch = composed(index, frame.changed);
+        }
+        painter.drawImage(frame.changed.topLeft(), frame.patch);
+        return;
+    }
+    if (m_wholeIndex != m_current) {
+        m_whole = composed(index, rect());
+        m_wholeIndex = m_current;
+    }
+    painter.drawImage(0, 0, m_whole);
 }
 
 void AnimationSprite::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_timer.timerId()) {
-        advance();
+    if (event->timerId() != m_timer.timerId()) {
+        QWidget::timerEvent(event);
         return;
     }
-    QWidget::timerEvent(event);
+    if (!m_beating) {
+        advance();
+    } else if (m_slot + 1 >= slotsPerBeat()) {
+        beat(m_beatPeriodMs);  // the beat did not come: the sprite beats alone
+    } else {
+        ++m_slot;
+        takeSlot();
+        startSlotTimer();
+    }
 }
 
 void AnimationSprite::changeEvent(QEvent* event) {
@@ -252,6 +332,12 @@ AnimationSprite* AnimationBox::addCopy(const AnimationObject& object, QPoint at)
     sprite->setPlaying(m_playing);
     sprite->show();
     return sprite;
+}
+
+void AnimationBox::beat(int periodMs) {
+    for (auto* sprite : findChildren<AnimationSprite*>(Qt::FindDirectChildrenOnly)) {
+        sprite->beat(periodMs);
+    }
 }
 
 void AnimationBox::setPlaying(bool playing) {

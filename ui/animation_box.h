@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -41,11 +42,17 @@ private:
 // Frames are shown at most every kMinimumFrameMs: a faster picture has frames
 // dropped, each shown one standing for those it replaces, so a loop keeps its
 // length while the program wakes fewer times.
+//
+// A window with a clock can beat time for it (beat(), on each tick): the
+// frames then fall on a grid of even slots between beats, one slot on the beat
+// itself, so a frame and the clock's repaint share one wakeup.
 class AnimationSprite : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kMinimumFrameMs = 140;
+    // How long after a missed beat the sprite keeps time on its own.
+    static constexpr int kBeatGraceMs = 40;
 
     AnimationSprite(const QString& picture, QWidget* parent);
     ~AnimationSprite() override;
@@ -58,6 +65,13 @@ public:
     // Shows the next frame, as the frame timer does, decoding it on its first
     // showing; after the last it starts over.
     void advance();
+
+    // A beat of a clock that ticks every `periodMs` while the sprite plays:
+    // from now on its frames take slots of periodMs / (periodMs /
+    // kMinimumFrameMs), the first on this beat. Playing without beats, or once
+    // paused, a frame lasts its own time.
+    void beat(int periodMs);
+    bool isBeating() const { return m_beating; }
 
     // The frame on screen, the frames decoded so far (all of them once a loop
     // was played), and frame `index` as drawn (keyed, without background) and
@@ -78,15 +92,19 @@ private:
     struct Frame {
         QImage picture;   // as decoded (8 bits a pixel where it can), before keying
         int durationMs;   // of the source frames it stands for
-        QImage composed;  // keyed, over the background, opaque; made on first paint
         int changedFrom;  // the frame `changed` was worked out against, or -1
         QRect changed;    // the pixels that differ from that frame's
+        QImage patch;     // `changed` keyed over the background, opaque; made when drawn
     };
 
     bool decodeNextFrame();
-    const QImage& composedFrame(std::size_t index);
+    void showNextFrame();
+    QImage composed(std::size_t index, const QRect& part) const;
     void dropComposedFrames();
     void startTimerFor(int durationMs);
+    int slotsPerBeat() const;
+    void takeSlot();
+    void startSlotTimer();
 
     std::unique_ptr<QImageReader> m_reader;  // until every frame was decoded
     std::vector<Frame> m_frames;
@@ -94,6 +112,17 @@ private:
     int m_timerInterval = 0;
     bool m_playing = false;
     QBasicTimer m_timer;
+    // The current frame whole, as last drawn whole (a first showing, an expose).
+    int m_wholeIndex = -1;
+    QImage m_whole;
+    // Keeping time with beats: since the last one, the slot within it, the
+    // slots the frame on screen still stays, since the last frame was shown.
+    bool m_beating = false;
+    int m_beatPeriodMs = 1000;
+    QElapsedTimer m_sinceBeat;
+    int m_slot = 0;
+    int m_slotsLeft = 0;
+    QElapsedTimer m_sinceSlot;
 };
 
 // The frame in which copies of animation objects play.
@@ -110,6 +139,8 @@ public:
     // Plays or pauses every copy in the box.
     void setPlaying(bool playing);
     bool isPlaying() const { return m_playing; }
+    // A clock's tick, every `periodMs`: the playing copies keep time with it.
+    void beat(int periodMs);
 
 private:
     bool m_playing = false;

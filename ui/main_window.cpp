@@ -209,6 +209,9 @@ void MainWindow::showClock(const std::string& timeText, const std::string& uptim
     // and keep the labels right for the moment it comes back.
     m_timeLabel->setText(Text(timeText));
     m_uptimeLabel->setText(Text(uptimeText));
+    // The clock ticks once a second: the hourglass's frames keep time with it,
+    // one of them repainted with the labels in this same wakeup.
+    m_animationBox->beat(1000);
 }
 
 void MainWindow::showCalendar(const std::string& lunarText, const std::string& weekdayText) {
