@@ -213,6 +213,7 @@ private slots:
     void animationPlaysOnlyWhileShown();
     void animationKeysOutTopLeftColour();
     void animationRepaintsOnlyItself();
+    void animationKeepsTimeWithTheClock();
     void clockRepaintsOnlyItsLabels();
     void escape_data();
     void escape();
@@ -1274,6 +1275,36 @@ void MainWindowTest::animationRepaintsOnlyItself() {
     const QImage frame = copy->frameImage(copy->currentFrame());
     QCOMPARE(qAlpha(frame.pixel(0, 0)), 0);
     QCOMPARE(expected.pixelColor(0, 0), m_window->palette().color(QPalette::Window));
+}
+
+void MainWindowTest::animationKeepsTimeWithTheClock() {
+    start();
+    auto* copy = sprite();
+    QVERIFY(copy != nullptr);
+    QVERIFY(copy->isPlaying());
+
+    // A tick of the clock shows the next frame at once, in the tick's own
+    // wakeup; a second tick right after it (a late one) shows no other.
+    const int before = copy->currentFrame();
+    m_window->showClock("2024年12月31日23时59分58秒", "1193 时 58 分");
+    QVERIFY(copy->isBeating());
+    const int onTheTick = copy->currentFrame();
+    QVERIFY(onTheTick != before);
+    m_window->showClock("2024年12月31日23时59分58秒", "1193 时 58 分");
+    QCOMPARE(copy->currentFrame(), onTheTick);
+
+    // Paused, the clock moves nothing; playing again, each frame lasts its own
+    // time until the next tick.
+    copy->setPlaying(false);
+    QVERIFY(!copy->isBeating());
+    m_window->showClock("2024年12月31日23时59分59秒", "1193 时 59 分");
+    QCOMPARE(copy->currentFrame(), onTheTick);
+    QVERIFY(!copy->isBeating());
+    copy->setPlaying(true);
+    QVERIFY(!copy->isBeating());
+    m_window->showClock("2025年1月1日0时0分0秒", "1194 时 0 分");
+    QVERIFY(copy->isBeating());
+    QVERIFY(copy->currentFrame() != onTheTick);
 }
 
 void MainWindowTest::clockRepaintsOnlyItsLabels() {
