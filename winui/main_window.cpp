@@ -42,46 +42,9 @@ constexpr SYSTEMTIME kLastDay{9999, 12, 0, 31, 0, 0, 0, 0};
 
 enum TrayMenuId : UINT { kShowWindow = 1, kCancelThis, kPostpone, kExit };
 
-struct BoxName {
-    const char* name;
-    std::string presenter::MainForm::*text;
-};
-constexpr BoxName kBoxes[] = {
-    {"编辑框时", &presenter::MainForm::hour},
-    {"编辑框时分", &presenter::MainForm::minute},
-    {"编辑框时秒", &presenter::MainForm::second},
-    {"编辑框开机后时", &presenter::MainForm::bootHours},
-    {"编辑框开机后分", &presenter::MainForm::bootMinutes},
-    {"编辑框倒计时", &presenter::MainForm::countdownHours},
-    {"编辑框倒计分", &presenter::MainForm::countdownMinutes},
-    {"编辑框倒计秒", &presenter::MainForm::countdownSeconds},
-    {"编辑框关机提示秒", &presenter::MainForm::lead},
-};
-
-struct ModeName {
-    const char* name;
-    schedule::TimingMode mode;
-};
-// In the order a start reads them: the first ticked one decides.
-constexpr ModeName kModes[] = {
-    {"单选框定时", schedule::TimingMode::ClockTime},
-    {"单选框开机后定时", schedule::TimingMode::AfterBoot},
-    {"单选框倒计时关机", schedule::TimingMode::Countdown},
-};
-
-struct ButtonName {
-    const char* name;
-    void (presenter::MainViewListener::*handler)();
-};
-constexpr ButtonName kButtons[] = {
-    {"按钮执行", &presenter::MainViewListener::startClicked},
-    {"按钮取消", &presenter::MainViewListener::cancelClicked},
-    {"按钮保存", &presenter::MainViewListener::saveClicked},
-    {"按钮皮肤", &presenter::MainViewListener::skinClicked},
-    {"按钮保存立即执行", &presenter::MainViewListener::executeNowClicked},
-    {"按钮1", &presenter::MainViewListener::clearClicked},
-    {"按钮退出", &presenter::MainViewListener::exitClicked},
-};
+using presenter::BoxName;
+using presenter::ButtonName;
+using presenter::ModeName;
 
 std::wstring Wide(const std::string& text) {
     return base::WideFromUtf8(text);
@@ -273,6 +236,9 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 m_animation = std::make_unique<AnimationBox>(m_window, id);
                 window = m_animation->handle();
                 break;
+            case ControlKind::AnimationObject:  // not in this view's list of controls
+            case ControlKind::LunarDateBox:
+                break;
         }
         if (window == nullptr) {
             throw std::runtime_error(std::string("main window control cannot be made: ") +
@@ -418,7 +384,7 @@ bool MainWindow::preTranslate(MSG& message) {
 
 presenter::MainForm MainWindow::readForm() const {
     presenter::MainForm form;
-    for (const ModeName& mode : kModes) {
+    for (const ModeName& mode : presenter::ModeRadios()) {
         if (SendMessageW(control(mode.name), BM_GETCHECK, 0, 0) == BST_CHECKED) {
             form.mode = mode.mode;
             break;
@@ -429,7 +395,7 @@ presenter::MainForm MainWindow::readForm() const {
         GDT_VALID) {
         form.date = base::MakeDateTime(day.wYear, day.wMonth, day.wDay, 0, 0, 0);
     }
-    for (const BoxName& box : kBoxes) {
+    for (const BoxName& box : presenter::MainFormBoxes()) {
         form.*box.text = text(box.name);
     }
     form.repetition =
@@ -461,12 +427,12 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
         SendMessageW(control("日期框1"), DTM_SETSYSTEMTIME, GDT_VALID,
                      reinterpret_cast<LPARAM>(&day));
     }
-    for (const BoxName& box : kBoxes) {
+    for (const BoxName& box : presenter::MainFormBoxes()) {
         if (text(box.name) != form.*box.text) {
             setText(box.name, form.*box.text);
         }
     }
-    for (const ModeName& mode : kModes) {
+    for (const ModeName& mode : presenter::ModeRadios()) {
         if (form.mode == mode.mode) {
             selectMode(control(mode.name));
         }
@@ -474,7 +440,7 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
 }
 
 void MainWindow::selectMode(HWND radio) {
-    for (const ModeName& mode : kModes) {
+    for (const ModeName& mode : presenter::ModeRadios()) {
         HWND button = control(mode.name);
         SendMessageW(button, BM_SETCHECK, button == radio ? BST_CHECKED : BST_UNCHECKED, 0);
     }
@@ -512,7 +478,7 @@ void MainWindow::notify(const std::string& text, const std::string& title) {
 }
 
 void MainWindow::focus(presenter::FocusTarget target) {
-    SetFocus(control(target == presenter::FocusTarget::BootHours ? "编辑框开机后时" : "组合框1"));
+    SetFocus(control(presenter::FocusControlName(target)));
 }
 
 bool MainWindow::isShown() const {
@@ -651,13 +617,13 @@ void MainWindow::command(int id, int code, HWND from) {
     if (code != BN_CLICKED) {
         return;
     }
-    for (const ModeName& mode : kModes) {
+    for (const ModeName& mode : presenter::ModeRadios()) {
         if (control->name == mode.name) {
             selectMode(control->window);
             return;
         }
     }
-    for (const ButtonName& button : kButtons) {
+    for (const ButtonName& button : presenter::ListenerButtons()) {
         if (control->name == button.name && m_listener != nullptr) {
             (m_listener->*button.handler)();
             return;
