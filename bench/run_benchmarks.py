@@ -1281,8 +1281,12 @@ def write_report(path, run):
         "its own copy of the background, so it repaints its 100 × 90 pixels only; the "
         "repaints go over the X connection rather than shared memory (no reply to wait "
         "for); and frames are shown at most every 140 ms (the 70 ms frames every other "
-        "one, twice as long, so a loop keeps its 4.06 s): about 7 wakeups a second for "
-        "the hourglass and one for the clock, all on the main thread.")
+        "one, twice as long, so a loop keeps its 4.06 s). Since then the hourglass "
+        "keeps time with the clock: its frames take seven even slots a second, one of "
+        "them on the clock's tick, drawn in the same wakeup as the time's label (a "
+        "loop lasts 4.14 s); only the changed pixels of each frame are kept composed; "
+        "and the tray's tip reads the form once a minute, when its time left changes, "
+        "not on each tick: 7 wakeups a second in all, on the main thread.")
     add("")
     add("The reference row is a Python process on the same machine in the same "
         "minute that sleeps until 5 ms after each wall-clock second and does nothing "
@@ -1356,6 +1360,11 @@ def write_report(path, run):
             f"{memory['RssFile'] / 1024.0:.1f} MiB of mapped files (the program, Qt and the "
             f"other libraries' pages it touched, shared with other processes that map "
             f"them) and {memory['RssShmem'] / 1024.0:.1f} MiB shared memory (X images).")
+        add("Of the mapped files, the Chinese font counts about 3 MiB although the "
+            "window draws a few dozen of its glyphs: the kernel maps 64 KiB around each "
+            "page a glyph touches (fault-around), `MADV_RANDOM` or not; the skinning "
+            "library the program carries is built without debugging sections, so "
+            "writing it out at start touches 0.1 MiB of the program rather than 2.6 MiB.")
     add("")
 
     # 5

@@ -143,6 +143,9 @@ int AnimationSprite::frameDuration(int index) const {
 }
 
 void AnimationSprite::setPlaying(bool playing) {
+    if (playing && m_beating) {
+        return;  // already playing in time with the clock
+    }
     m_playing = playing;
     if (m_beating) {
         // Until the next beat, each frame lasts its own time again.

@@ -1292,6 +1292,9 @@ void MainWindowTest::animationKeepsTimeWithTheClock() {
     QVERIFY(onTheTick != before);
     m_window->showClock("2024年12月31日23时59分58秒", "1193 时 58 分");
     QCOMPARE(copy->currentFrame(), onTheTick);
+    // The window moved or restored: still playing, it keeps its time.
+    copy->setPlaying(true);
+    QVERIFY(copy->isBeating());
 
     // Paused, the clock moves nothing; playing again, each frame lasts its own
     // time until the next tick.
