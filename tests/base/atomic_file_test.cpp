@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/killed_saves.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::base {
 namespace {
 
+using testing::ExpectKilledSavesLeaveAWholeFile;
 using testing::FolderNames;
+using testing::Kill;
+using testing::KillRound;
 using testing::ReadBytes;
 using testing::RunInChild;
 using testing::RunUnprivileged;
@@ -177,38 +181,23 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
     ASSERT_TRUE(WriteFileAtomically(path, oldContent));
 
     std::mt19937 random(20240501);
-    int sawOld = 0;
-    int sawNew = 0;
-    for (int round = 0; round < 150; ++round) {
-        // Most rounds kill the saving child at a random moment. Two in ten hold it still
-        // first, before its first save or right after it, so that both outcomes are seen
-        // however slow the machine is and wherever the random kills fall.
-        enum class Kill { AtRandom, BeforeAnySave, AfterASave } kill = Kill::AtRandom;
-        if (round % 10 == 0) {
-            kill = Kill::AfterASave;
-        } else if (round % 10 == 5) {
-            kill = Kill::BeforeAnySave;
-        }
-        if (kill == Kill::BeforeAnySave) {
-            ASSERT_TRUE(WriteFileAtomically(path, oldContent));
-        }
+    ExpectKilledSavesLeaveAWholeFile(path, oldContent, newContent, 150, [&](const KillRound& r) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::close(ready[0]);
-            const bool toNew = round % 2 == 0 || kill == Kill::AfterASave;
             // Only system calls from here on: the child must never return into the test.
             if (::write(ready[1], "r", 1) != 1) {
                 ::_exit(1);
             }
-            if (kill == Kill::BeforeAnySave) {
+            if (r.kill == Kill::BeforeAnySave) {
                 ::pause();
             }
             for (int i = 0;; ++i) {
-                WriteFileAtomically(path, (i % 2 == 0) == toNew ? newContent : oldContent);
-                if (kill == Kill::AfterASave) {
+                WriteFileAtomically(path, (i % 2 == 0) == r.newFirst ? newContent : oldContent);
+                if (r.kill == Kill::AfterASave) {
                     if (::write(ready[1], "s", 1) != 1) {
                         ::_exit(1);
                     }
@@ -219,10 +208,10 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         ::close(ready[1]);
         char byte = 0;
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        if (kill == Kill::AfterASave) {
+        if (r.kill == Kill::AfterASave) {
             ASSERT_EQ(::read(ready[0], &byte, 1), 1);
             ASSERT_EQ(byte, 's');
-        } else if (kill == Kill::AtRandom) {
+        } else if (r.kill == Kill::AtRandom) {
             ::usleep(static_cast<useconds_t>(random() % 4000));
         }
         ::close(ready[0]);
@@ -230,25 +219,7 @@ TEST(WriteFileAtomically, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
-
-        const std::string now = ReadBytes(path);
-        ASSERT_TRUE(now == oldContent || now == newContent)
-            << "round " << round << ": " << now.size() << " bytes";
-        if (kill == Kill::BeforeAnySave) {
-            EXPECT_EQ(now, oldContent) << "round " << round;
-        } else if (kill == Kill::AfterASave) {
-            EXPECT_EQ(now, newContent) << "round " << round;
-        }
-        (now == oldContent ? sawOld : sawNew)++;
-    }
-    // The kills fell on both sides of a rename, and inside saves: a killed save leaves its
-    // temporary file behind (the only litter; the settings file itself is always whole).
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
-    EXPECT_GT(FolderNames(dir.path()).size(), 1u);
-    // Every saver is dead now: the sweep at start takes the litter away.
-    EXPECT_GT(RemoveStaleTemporaryFiles(path), 0);
-    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"delp.ini"});
+    });
 }
 
 }  // namespace

@@ -10,13 +10,17 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "tests/support/killed_saves.h"
 #include "tests/support/test_support.h"
 #include "tests/windows/windows_test_support.h"
 
 namespace velmora::base {
 namespace {
 
+using testing::ExpectKilledSavesLeaveAWholeFile;
 using testing::FolderNames;
+using testing::Kill;
+using testing::KillRound;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -195,51 +199,24 @@ TEST(WriteFileAtomicallyOnWindows, AKilledSaveLeavesTheOldFileOrTheNewOneWhole) 
     ASSERT_TRUE(WriteFileAtomically(path, oldContent));
 
     std::mt19937 random(20240501);
-    int sawOld = 0;
-    int sawNew = 0;
-    for (int round = 0; round < 60; ++round) {
-        // Most rounds kill the saving child at a random moment of its saves. Two in ten hold it
-        // still first, before its first save or right after it, so that both outcomes are seen
-        // however slow the machine is and wherever the random kills fall.
-        enum class Kill { AtRandom, BeforeAnySave, AfterASave } kill = Kill::AtRandom;
+    ExpectKilledSavesLeaveAWholeFile(path, oldContent, newContent, 60, [&](const KillRound& r) {
         std::vector<std::wstring> arguments{path.wstring(),
-                                            round % 2 == 0 ? L"new-first" : L"old-first"};
-        if (round % 10 == 0) {
-            kill = Kill::AfterASave;
-            arguments = {path.wstring(), L"new-first", L"hold-after"};
-        } else if (round % 10 == 5) {
-            kill = Kill::BeforeAnySave;
+                                            r.newFirst ? L"new-first" : L"old-first"};
+        if (r.kill == Kill::AfterASave) {
+            arguments.push_back(L"hold-after");
+        } else if (r.kill == Kill::BeforeAnySave) {
             arguments.push_back(L"hold-before");
-            ASSERT_TRUE(WriteFileAtomically(path, oldContent));
         }
         SiblingProgram saver(L"velmora_save_loop.exe", arguments);
         ASSERT_TRUE(saver.started());
         ASSERT_EQ(saver.readByte(), 'r');
-        if (kill == Kill::AfterASave) {
+        if (r.kill == Kill::AfterASave) {
             ASSERT_EQ(saver.readByte(), 's');
-        } else if (kill == Kill::AtRandom) {
+        } else if (r.kill == Kill::AtRandom) {
             ::Sleep(static_cast<DWORD>(random() % 40));
         }
         ASSERT_TRUE(saver.kill());
-
-        const std::string now = ReadBytes(path);
-        ASSERT_TRUE(now == oldContent || now == newContent)
-            << "round " << round << ": " << now.size() << " bytes";
-        if (kill == Kill::BeforeAnySave) {
-            EXPECT_EQ(now, oldContent) << "round " << round;
-        } else if (kill == Kill::AfterASave) {
-            EXPECT_EQ(now, newContent) << "round " << round;
-        }
-        (now == oldContent ? sawOld : sawNew)++;
-    }
-    // The kills fell on both sides of a rename, and inside saves: a killed save leaves its
-    // temporary file behind (the only litter; the settings file itself is always whole).
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
-    EXPECT_GT(FolderNames(dir.path()).size(), 1u);
-    // Every saver is gone now: the sweep at start takes the litter away.
-    EXPECT_GT(RemoveStaleTemporaryFiles(path), 0);
-    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"delp.ini"});
+    });
 }
 
 }  // namespace
