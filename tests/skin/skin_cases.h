@@ -1,11 +1,30 @@
 #pragma once
 
-// Bytes that are no skin, and the start of the reason the reader gives: one
-// table for the plain reader's tests and the Qt side's.
+// Skins for the plain reader's tests and the Qt side's: one with every kind of
+// value, and bytes that are no skin with the start of the reason the reader gives.
 
 #include <string_view>
 
 namespace velmora::skin::cases {
+
+// A colour in each case, a gradient, numbers, a keyword, none, a flag, a name
+// outside ASCII, a comment and an empty line.
+inline constexpr std::string_view kEveryKindOfValue =
+    "VELMORA-SKIN 1\n"
+    "# a comment, and an empty line\n"
+    "\n"
+    "Name: 素雅 Quiet\n"
+    "Window: #EEF0F3\n"
+    "WindowText: #1e2329\n"
+    "ButtonFace: 0 #eceef2, 0.5 #e0e0e0, 1 #dfe3e9\n"
+    "ButtonPressedFace: #aac0d8\n"
+    "ButtonRadius: 12\n"
+    "BorderWidth: 0\n"
+    "Edges: raised\n"
+    "GroupFill: none\n"
+    "GroupBorder: #a7b0bb\n"
+    "GroupRule: yes\n"
+    "GroupTitle: #2a5f98\n";
 
 struct MalformedSkin {
     const char* what;

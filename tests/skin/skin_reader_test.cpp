@@ -89,22 +89,7 @@ TEST(SkinReaderTest, RefusesWhatIsNotASkin) {
 }
 
 TEST(SkinReaderTest, ReadsEveryKindOfValue) {
-    const std::optional<SkinData> skin = ReadSkin(
-        "VELMORA-SKIN 1\n"
-        "# a comment, and an empty line\n"
-        "\n"
-        "Name: 素雅 Quiet\n"
-        "Window: #EEF0F3\n"
-        "WindowText: #1e2329\n"
-        "ButtonFace: 0 #eceef2, 0.5 #e0e0e0, 1 #dfe3e9\n"
-        "ButtonPressedFace: #aac0d8\n"
-        "ButtonRadius: 12\n"
-        "BorderWidth: 0\n"
-        "Edges: raised\n"
-        "GroupFill: none\n"
-        "GroupBorder: #a7b0bb\n"
-        "GroupRule: yes\n"
-        "GroupTitle: #2a5f98\n");
+    const std::optional<SkinData> skin = ReadSkin(cases::kEveryKindOfValue);
     ASSERT_TRUE(skin.has_value());
     EXPECT_EQ(skin->name, "素雅 Quiet");
     EXPECT_EQ(skin->colour(ColourRole::Window), (Rgb{0xee, 0xf0, 0xf3}));
