@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 namespace velmora::platform {
 
@@ -16,6 +17,31 @@ enum class PowerRequest {
     Hibernate,       // to disk
     DisplayOff,      // blank the display until the user moves the mouse or types
 };
+
+// A request's name, for logs and test traces: "PowerOff", "Reboot", ...
+constexpr std::string_view PowerRequestName(PowerRequest request) {
+    switch (request) {
+        case PowerRequest::PowerOff:
+            return "PowerOff";
+        case PowerRequest::Reboot:
+            return "Reboot";
+        case PowerRequest::LogOff:
+            return "LogOff";
+        case PowerRequest::ForcedPowerOff:
+            return "ForcedPowerOff";
+        case PowerRequest::ForcedReboot:
+            return "ForcedReboot";
+        case PowerRequest::ForcedLogOff:
+            return "ForcedLogOff";
+        case PowerRequest::Suspend:
+            return "Suspend";
+        case PowerRequest::Hibernate:
+            return "Hibernate";
+        case PowerRequest::DisplayOff:
+            return "DisplayOff";
+    }
+    return "Unknown";
+}
 
 // How a request ended.
 enum class PowerResult {

@@ -8,30 +8,6 @@
 
 namespace velmora::platform {
 
-std::string_view PowerRequestName(PowerRequest request) {
-    switch (request) {
-        case PowerRequest::PowerOff:
-            return "PowerOff";
-        case PowerRequest::Reboot:
-            return "Reboot";
-        case PowerRequest::LogOff:
-            return "LogOff";
-        case PowerRequest::ForcedPowerOff:
-            return "ForcedPowerOff";
-        case PowerRequest::ForcedReboot:
-            return "ForcedReboot";
-        case PowerRequest::ForcedLogOff:
-            return "ForcedLogOff";
-        case PowerRequest::Suspend:
-            return "Suspend";
-        case PowerRequest::Hibernate:
-            return "Hibernate";
-        case PowerRequest::DisplayOff:
-            return "DisplayOff";
-    }
-    return "Unknown";
-}
-
 PowerResult FilePower::write(PowerRequest request, bool interactive) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 #include "platform/power.h"
 #include "platform/windows/posted_calls.h"
@@ -31,8 +30,5 @@ private:
     std::filesystem::path m_log;
     PostedCalls m_posted;
 };
-
-// The request's name as FilePower writes it: "PowerOff", "Reboot", ...
-std::string_view PowerRequestName(PowerRequest request);
 
 }  // namespace velmora::platform

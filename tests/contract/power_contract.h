@@ -33,30 +33,6 @@ inline constexpr PowerRequest kAllPowerRequests[] = {
     PowerRequest::Suspend,        PowerRequest::Hibernate,    PowerRequest::DisplayOff,
 };
 
-inline const char* PowerRequestName(PowerRequest request) {
-    switch (request) {
-        case PowerRequest::PowerOff:
-            return "PowerOff";
-        case PowerRequest::Reboot:
-            return "Reboot";
-        case PowerRequest::LogOff:
-            return "LogOff";
-        case PowerRequest::ForcedPowerOff:
-            return "ForcedPowerOff";
-        case PowerRequest::ForcedReboot:
-            return "ForcedReboot";
-        case PowerRequest::ForcedLogOff:
-            return "ForcedLogOff";
-        case PowerRequest::Suspend:
-            return "Suspend";
-        case PowerRequest::Hibernate:
-            return "Hibernate";
-        case PowerRequest::DisplayOff:
-            return "DisplayOff";
-    }
-    return "?";
-}
-
 class FakePowerWorld {
 public:
     bool ready() const { return true; }
