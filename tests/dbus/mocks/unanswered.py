@@ -14,26 +14,30 @@ def load(_mock, _parameters):
     pass
 
 
-@dbus.service.method('org.gnome.SessionManager', in_signature='', out_signature='',
-                     async_callbacks=('reply', 'error'))
+def never_answered(interface, in_signature=''):
+    """Declares a method of interface that answers later, or never: dbus-python
+    hands it the reply and error callbacks, and the methods here keep them in
+    `pending` without calling either."""
+    return dbus.service.method(interface, in_signature=in_signature, out_signature='',
+                               async_callbacks=('reply', 'error'))
+
+
+@never_answered('org.gnome.SessionManager')
 def Shutdown(_self, reply, error):
     pending.append((reply, error))
 
 
-@dbus.service.method('org.freedesktop.login1.Manager', in_signature='b', out_signature='',
-                     async_callbacks=('reply', 'error'))
+@never_answered('org.freedesktop.login1.Manager', in_signature='b')
 def PowerOff(_self, _interactive, reply, error):
     pending.append((reply, error))
 
 
 # LXQt's session: its methods are declared without a reply, so none ever comes.
-@dbus.service.method('org.lxqt.session', in_signature='', out_signature='',
-                     async_callbacks=('reply', 'error'))
+@never_answered('org.lxqt.session')
 def reboot(_self, reply, error):
     pending.append((reply, error))
 
 
-@dbus.service.method('org.lxqt.session', in_signature='', out_signature='',
-                     async_callbacks=('reply', 'error'))
+@never_answered('org.lxqt.session')
 def powerOff(_self, reply, error):
     pending.append((reply, error))
