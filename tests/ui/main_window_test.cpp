@@ -1282,6 +1282,10 @@ void MainWindowTest::animationKeepsTimeWithTheClock() {
     auto* copy = sprite();
     QVERIFY(copy != nullptr);
     QVERIFY(copy->isPlaying());
+    // Playing on its own, whatever the program's clock did meanwhile.
+    copy->setPlaying(false);
+    copy->setPlaying(true);
+    QVERIFY(!copy->isBeating());
 
     // A tick of the clock shows the next frame at once, in the tick's own
     // wakeup; a second tick right after it (a late one) shows no other.
