@@ -541,12 +541,12 @@ class Desktop:
         Titles are compared here: xdotool's --name pattern matches any title
         once it holds characters outside ASCII."""
         out = self.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False)
-        found = []
-        for window in out.split():
-            title = self.run(["xdotool", "getwindowname", window], check=False)
-            if title.rstrip("\n") == name:
-                found.append(window)
-        return found
+        return self.titled(out.split(), name)
+
+    def titled(self, windows, name):
+        """Those of the window ids whose title is name."""
+        return [window for window in windows
+                if self.run(["xdotool", "getwindowname", window], check=False).rstrip("\n") == name]
 
     def window_info(self, window):
         """xwininfo's fields of a window, by their names."""

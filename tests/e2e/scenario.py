@@ -142,6 +142,15 @@ class Velmora:
         self.click(combo)
         self.keys(*["Up"] * count, *["Down"] * index, "Return")
 
+    def start_daily(self, moment):
+        """Sets 定时 at moment's time of day with 每日定时, and clicks 启动."""
+        self.click("clock_time")
+        self.type_into("hour", str(moment.hour))
+        self.type_into("minute", str(moment.minute))
+        self.type_into("second", str(moment.second))
+        self.choose("repetition", 1)  # 每日定时
+        self.click("start")
+
     def set_date(self, day):
         """Sets the date box section by section with the arrow keys: the year
         first, then the month (Tab), then the day (Tab)."""
@@ -180,22 +189,27 @@ class Scenario(unittest.TestCase):
     artifacts = None  # set by main()
     logind = True
     session_mocks = ()  # templates of mocks to run on the session bus
+    time_limit = TEST_TIME_LIMIT
 
     def setUp(self):
         self.evidence = self.artifacts / self.id().split(".", 1)[1]
         shutil.rmtree(self.evidence, ignore_errors=True)
         self.evidence.mkdir(parents=True)
         self.zone, self.offset = local_zone()
-        self.desktop = Desktop(logind=self.logind, evidence=self.evidence,
-                               tz=self.zone, session_mocks=self.session_mocks)
+        self.desktop = self.make_desktop()
         self.addCleanup(self._finish)
         signal.signal(signal.SIGALRM, self._too_long)
-        signal.alarm(TEST_TIME_LIMIT)
+        signal.alarm(self.time_limit)
         self._starts = 0
         self.desktop.__enter__()
 
+    def make_desktop(self):
+        """The desktop the test runs on, not started yet."""
+        return Desktop(logind=self.logind, evidence=self.evidence,
+                       tz=self.zone, session_mocks=self.session_mocks)
+
     def _too_long(self, *_):
-        raise AssertionError(f"the test took longer than {TEST_TIME_LIMIT} s")
+        raise AssertionError(f"the test took longer than {self.time_limit} s")
 
     def _has_failed(self):
         result = self._outcome.result if self._outcome else None
@@ -289,13 +303,17 @@ class Scenario(unittest.TestCase):
         while not condition() and time.monotonic() < deadline:
             time.sleep(0.05)
 
-    def arm_countdown(self, velmora, seconds):
-        """Sets a countdown of `seconds` and clicks 启动 well inside a second;
-        returns the target second (seconds since the epoch)."""
+    def arm_countdown(self, velmora, seconds, warn_lead=None):
+        """Sets a countdown of `seconds` (with 关机提示 `warn_lead` seconds
+        ahead, if given) and clicks 启动 well inside a second; returns the
+        target second (seconds since the epoch)."""
         velmora.click("countdown")
         velmora.type_into("countdown_hours", "")
         velmora.type_into("countdown_minutes", "")
         velmora.type_into("countdown_seconds", str(seconds))
+        if warn_lead is not None:
+            velmora.click("warn")
+            velmora.type_into("lead", str(warn_lead))
         return velmora.press_within_second("start") + seconds
 
     def assert_fired_once(self, target, expected="PowerOff(False)", limit=LATENCY_LIMIT,

@@ -26,12 +26,7 @@ class DailyTask(Scenario):
         moment on the program's clock and as seconds since the epoch."""
         moment = (self.local_now() + datetime.timedelta(seconds=LEAD)).replace(microsecond=0)
         epoch = self.epoch_of(moment)
-        velmora.click("clock_time")
-        velmora.type_into("hour", str(moment.hour))
-        velmora.type_into("minute", str(moment.minute))
-        velmora.type_into("second", str(moment.second))
-        velmora.choose("repetition", 1)  # 每日定时
-        velmora.click("start")
+        velmora.start_daily(moment)
         self.desktop.wait_for(lambda: self.config_path(AUTOSTART_ENTRY).exists(),
                               "the autostart entry")
         # The record is written right after the entry.

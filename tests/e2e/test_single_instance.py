@@ -138,12 +138,7 @@ class OneCopy(Scenario):
         # An hour ahead: the scenario's clock reads between 10 and 14 o'clock,
         # so the hour box takes it and the task does not fire during the test.
         moment = self.local_now() + datetime.timedelta(hours=1)
-        velmora.click("clock_time")
-        velmora.type_into("hour", str(moment.hour))
-        velmora.type_into("minute", str(moment.minute))
-        velmora.type_into("second", str(moment.second))
-        velmora.choose("repetition", 1)  # 每日定时
-        velmora.click("start")
+        velmora.start_daily(moment)
         entry = self.config_path(AUTOSTART_ENTRY)
         self.desktop.wait_for(entry.exists, "the logon entry")
         self.settle(lambda: self.settings_bytes() and self.settings_slots().get(20) == "1")

@@ -78,12 +78,7 @@ class WarningChoices(Scenario):
         velmora.type_into("lead", str(LEAD))
         moment = (self.local_now() + datetime.timedelta(seconds=LEAD + 6)).replace(microsecond=0)
         target = self.epoch_of(moment)
-        velmora.click("clock_time")
-        velmora.type_into("hour", str(moment.hour))
-        velmora.type_into("minute", str(moment.minute))
-        velmora.type_into("second", str(moment.second))
-        velmora.choose("repetition", 1)  # 每日定时
-        velmora.click("start")
+        velmora.start_daily(moment)
         self.desktop.wait_for(lambda: self.config_path(AUTOSTART_ENTRY).exists(),
                               "the autostart entry")
         self.settle(lambda: self.settings_bytes() and self.settings_slots().get(20) == "1")

@@ -3,7 +3,6 @@ restart the program re-arms it and fires it at its time."""
 
 import datetime
 import subprocess
-import time
 
 from wine_scenario import WineScenario, main
 
@@ -26,12 +25,7 @@ class Daily(WineScenario):
         # Far enough ahead for a restart; local_zone() keeps it between 10 and
         # 14 o'clock, so it never crosses midnight.
         moment = (self.local_now() + datetime.timedelta(seconds=25)).replace(microsecond=0)
-        velmora.click("clock_time")
-        velmora.type_into("hour", str(moment.hour))
-        velmora.type_into("minute", str(moment.minute))
-        velmora.type_into("second", str(moment.second))
-        velmora.choose("repetition", 1)  # 每日定时
-        velmora.click("start")
+        velmora.start_daily(moment)
         self.settle(lambda: self.run_value() is not None, timeout=5)
         self.assertEqual(self.run_value(), f'"{self.desktop.program_path()}"')
         self.assertTrue(self.desktop.settings_file().exists())
@@ -42,14 +36,7 @@ class Daily(WineScenario):
 
         # Started again, as the logon entry would start it.
         self.start_program()
-        target = (moment - self.offset).replace(tzinfo=datetime.timezone.utc).timestamp()
-        self.assert_fired_once(target)
-
-    @staticmethod
-    def settle(condition, timeout):
-        deadline = time.monotonic() + timeout
-        while not condition() and time.monotonic() < deadline:
-            time.sleep(0.2)
+        self.assert_fired_once(self.epoch_of(moment))
 
 
 if __name__ == "__main__":

@@ -196,12 +196,7 @@ class WineDesktop(Desktop):
     def windows_named(self, name):
         """The ids of the visible windows whose title is name, whoever's."""
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", "."], check=False)
-        found = []
-        for window in out.split():
-            title = self.run(["xdotool", "getwindowname", window], check=False)
-            if title.rstrip("\n") == name:
-                found.append(window)
-        return found
+        return self.titled(out.split(), name)
 
 
 __all__ = ["SCREEN", "WineDesktop"]

@@ -7,20 +7,13 @@ Each test file runs as
   test_X.py --program path/to/velmora-test.exe --artifacts folder [unittest arguments]
 """
 
-import argparse
-import datetime
-import shutil
-import signal
 import subprocess
-import sys
 import time
-import unittest
-from pathlib import Path
 
 from wine_desktop import WineDesktop
 
-from scenario import (CAPTION, CONTROLS, LATENCY_LIMIT, WARNING_CAPTION, Velmora,  # noqa: F401
-                      local_zone, wait_until)
+from scenario import (CAPTION, CONTROLS, LATENCY_LIMIT, WARNING_CAPTION, Scenario,  # noqa: F401
+                      Velmora, local_zone, main, wait_until)
 
 TEST_TIME_LIMIT = 120  # seconds a single test may take, the prefix's start included
 
@@ -37,58 +30,20 @@ class WineVelmora(Velmora):
         return x + CLIENT_EDGE, y + CLIENT_EDGE
 
 
-class WineScenario(unittest.TestCase):
+class WineScenario(Scenario):
     """A desktop and a Wine prefix of its own for each test; the evidence of a
-    failed test is kept."""
+    failed test is kept (Scenario's life cycle, on a WineDesktop)."""
 
-    program = None    # set by main()
-    artifacts = None  # set by main()
+    time_limit = TEST_TIME_LIMIT
+
+    def make_desktop(self):
+        return WineDesktop(self.program, evidence=self.evidence, tz=self.zone)
 
     def setUp(self):
-        self.evidence = self.artifacts / self.id().split(".", 1)[1]
-        shutil.rmtree(self.evidence, ignore_errors=True)
-        self.evidence.mkdir(parents=True)
-        self.zone, self.offset = local_zone()
-        self.desktop = WineDesktop(self.program, evidence=self.evidence, tz=self.zone)
-        self.addCleanup(self._finish)
-        signal.signal(signal.SIGALRM, self._too_long)
-        signal.alarm(TEST_TIME_LIMIT)
-        self._starts = 0
-        self.desktop.__enter__()
+        super().setUp()
         self.log(f"Wine prefix ready in {self.desktop.boot_seconds:.1f} s")
 
-    def _too_long(self, *_):
-        raise AssertionError(f"the test took longer than {TEST_TIME_LIMIT} s")
-
-    def _has_failed(self):
-        result = self._outcome.result if self._outcome else None
-        if result is None:
-            return True
-        return any(test is self or getattr(test, "test_case", None) is self
-                   for test, _ in [*result.failures, *result.errors])
-
-    def _finish(self):
-        signal.alarm(0)
-        failed = self._has_failed()
-        try:
-            if failed and self.desktop.env:
-                try:
-                    self.desktop.screenshot(self.evidence / "screen.png")
-                except Exception as error:
-                    (self.evidence / "screen.txt").write_text(f"no screenshot: {error}\n")
-        finally:
-            self.desktop.close()
-        if failed:
-            print(f"\n{self.id()} failed; what the user saw and the logs:", file=sys.stderr)
-            for path in sorted(self.evidence.iterdir()):
-                print(f"  {path}", file=sys.stderr)
-        else:
-            shutil.rmtree(self.evidence, ignore_errors=True)
-
     # -- the program ------------------------------------------------------
-    def local_now(self):
-        return datetime.datetime.now(datetime.timezone.utc).replace(tzinfo=None) + self.offset
-
     def start_program(self):
         """Starts the program and waits for its main window."""
         self._starts += 1
@@ -111,18 +66,6 @@ class WineScenario(unittest.TestCase):
         # wine hands on the Windows exit code modulo 256
         return code if code < 128 else code - 256
 
-    def arm_countdown(self, velmora, seconds, warn_lead=None):
-        """A countdown of `seconds`, 启动 clicked well inside a second; returns
-        the target second (seconds since the epoch)."""
-        velmora.click("countdown")
-        velmora.type_into("countdown_hours", "")
-        velmora.type_into("countdown_minutes", "")
-        velmora.type_into("countdown_seconds", str(seconds))
-        if warn_lead is not None:
-            velmora.click("warn")
-            velmora.type_into("lead", str(warn_lead))
-        return velmora.press_within_second("start") + seconds
-
     def assert_fired_once(self, target, expected="PowerOff"):
         """The one request, at or after the target second and within the limit
         of it; returns the latency."""
@@ -138,25 +81,3 @@ class WineScenario(unittest.TestCase):
         time.sleep(1.5)  # a second request would come at the next tick
         self.assertEqual([r[0] for r in self.desktop.requests()], [expected])
         return latency
-
-    def log(self, text):
-        print(f"[{self.id().split('.', 1)[1]}] {text}", file=sys.stderr)
-        with open(self.artifacts / "measurements.log", "a", encoding="utf-8") as out:
-            out.write(f"{datetime.datetime.now().isoformat(timespec='seconds')} "
-                      f"{self.id().split('.', 1)[1]}: {text}\n")
-
-
-def _interrupted(*_):
-    raise KeyboardInterrupt("ended by SIGTERM")
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--artifacts", required=True)
-    args, rest = parser.parse_known_args()
-    WineScenario.program = str(Path(args.program).resolve())
-    WineScenario.artifacts = Path(args.artifacts).resolve()
-    WineScenario.artifacts.mkdir(parents=True, exist_ok=True)
-    signal.signal(signal.SIGTERM, _interrupted)
-    unittest.main(module="__main__", argv=[sys.argv[0], *rest], verbosity=2)
