@@ -49,6 +49,23 @@ def skin_name(number):
     return ""
 
 
+def contact_sheet(shots, numbers, output, columns, tile_size=""):
+    """Lays the pictures shots/skinNN.png of the skins `numbers` out on one
+    sheet, `columns` a row, each named by its number and the name in its skin
+    file (ImageMagick's montage); tile_size, e.g. 280x212, scales them."""
+    font = next((f for f in FONTS if Path(f).exists()), None)
+    command = ["montage"]
+    if font:
+        command += ["-font", font]
+    command += ["-pointsize", "15", "-background", "#f4f4f4", "-tile", f"{columns}x",
+                "-geometry", f"{tile_size}+6+6"]
+    for number in numbers:
+        command += ["-label", f"{number}  {skin_name(number)}",
+                    str(shots / f"skin{number:02d}.png")]
+    command.append(str(output))
+    subprocess.run(command, check=True)
+
+
 def main(build, output, keep=None):
     with tempfile.TemporaryDirectory(prefix="velmora-skins-") as folder, Desktop() as desktop:
         shots = Path(keep or folder)
@@ -67,17 +84,7 @@ def main(build, output, keep=None):
         if process.poll() is not None:
             raise RuntimeError(f"the program ended with {process.returncode}")
 
-        font = next((f for f in FONTS if Path(f).exists()), None)
-        command = ["montage"]
-        if font:
-            command += ["-font", font]
-        command += ["-pointsize", "15", "-background", "#f4f4f4", "-tile", "6x",
-                    "-geometry", "280x212+6+6"]
-        for number in range(1, SKIN_COUNT + 1):
-            command += ["-label", f"{number}  {skin_name(number)}",
-                        str(shots / f"skin{number:02d}.png")]
-        command.append(str(output))
-        subprocess.run(command, check=True)
+        contact_sheet(shots, range(1, SKIN_COUNT + 1), output, columns=6, tile_size="280x212")
         # 256 colours keep the sheet near a megabyte instead of three.
         subprocess.run(["convert", str(output), "-strip", "+dither", "-colors", "256",
                         "-define", "png:compression-level=9", str(output)], check=True)

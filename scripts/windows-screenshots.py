@@ -25,6 +25,8 @@ from wine_desktop import SCREEN, WineDesktop  # noqa: E402
 from harness import write_png  # noqa: E402  (tests/e2e, on the path from here)
 from wine_scenario import CAPTION, WARNING_CAPTION, WineVelmora  # noqa: E402
 
+import skins_contact_sheet  # noqa: E402  (beside this script)
+
 SKIN_COUNT = 33
 FIRST_SKIN = 8
 # The default skin, the raised edges of Retro, the saturated Blueprint and the
@@ -32,30 +34,11 @@ FIRST_SKIN = 8
 SHEET_SKINS = (8, 25, 29, 33)
 # Where the pointer waits, so no button shows its hover colour.
 POINTER_REST = (SCREEN[0] - 20, SCREEN[1] // 2)
-FONTS = ["/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-         "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"]
-
-
-def skin_name(number):
-    text = (ROOT / "ui" / "skins" / f"skin{number:02d}.vskin").read_text(encoding="utf-8")
-    for line in text.splitlines():
-        if line.startswith("Name: "):
-            return line[len("Name: "):]
-    return ""
 
 
 def contact_sheet(shots, numbers, output, columns):
-    font = next((f for f in FONTS if Path(f).exists()), None)
-    command = ["montage"]
-    if font:
-        command += ["-font", font]
-    command += ["-pointsize", "15", "-background", "#f4f4f4", "-tile", f"{columns}x",
-                "-geometry", "+6+6"]
-    for number in numbers:
-        command += ["-label", f"{number}  {skin_name(number)}",
-                    str(shots / f"skin{number:02d}.png")]
-    command.append(str(output))
-    subprocess.run(command, check=True)
+    """The skins' sheet as scripts/skins_contact_sheet.py lays it out, at full size."""
+    skins_contact_sheet.contact_sheet(shots, numbers, output, columns)
     subprocess.run(["convert", str(output), "-strip", "-define", "png:compression-level=9",
                     str(output)], check=True)
 
