@@ -1001,11 +1001,19 @@ def verdict(value, limit):
 
 
 def relative(path):
+    """The path as the report writes it: from this checkout's top, so that no
+    machine's own folders appear in it. A path outside the checkout (a build or a
+    report of another clone) is written from its build folder on, or as its folder
+    and name."""
     path = Path(path).resolve()
     try:
         return str(path.relative_to(REPO))
     except ValueError:
-        return str(path)
+        pass
+    for parent in path.parents:
+        if (parent / "CMakeCache.txt").exists():
+            return str(path.relative_to(parent.parent))
+    return str(Path(path.parent.name) / path.name)
 
 
 def write_report(path, run):
