@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 
+#include "ui/server_frames.h"
+
 namespace velmora::ui {
 
 namespace {
@@ -195,9 +197,30 @@ void AnimationSprite::showNextFrame() {
         shown.patch = QImage();
     }
     m_current = static_cast<int>(next);
-    if (!shown.changed.isEmpty()) {
-        update(shown.changed);
+    if (shown.changed.isEmpty()) {
+        return;
     }
+    if (serverFrames() != nullptr) {
+        showOnServer(m_current, shown.changed);
+        return;
+    }
+    update(shown.changed);
+}
+
+ServerFrames* AnimationSprite::serverFrames() {
+    if (!m_serverTried && isVisible()) {
+        m_serverTried = true;
+        m_serverPart = visibleRegion().boundingRect();
+        m_server = ServerFrames::create(*this, m_serverPart);
+    }
+    return m_server.get();
+}
+
+void AnimationSprite::showOnServer(int index, const QRect& changed) {
+    if (!m_server->has(index)) {
+        m_server->upload(index, composed(static_cast<std::size_t>(index), m_serverPart));
+    }
+    m_server->show(index, (changed & m_serverPart).translated(-m_serverPart.topLeft()));
 }
 
 void AnimationSprite::beat(int periodMs) {
@@ -271,6 +294,12 @@ void AnimationSprite::dropComposedFrames() {
     }
     m_whole = QImage();
     m_wholeIndex = -1;
+    if (m_server != nullptr) {
+        m_server->drop();
+        if (isVisible() && !m_frames.empty()) {
+            showOnServer(m_current, rect());
+        }
+    }
 }
 
 void AnimationSprite::paintEvent(QPaintEvent* event) {
@@ -322,8 +351,29 @@ void AnimationSprite::changeEvent(QEvent* event) {
 }
 
 void AnimationSprite::moveEvent(QMoveEvent* event) {
+    if (m_server != nullptr) {
+        if (const QRect part = visibleRegion().boundingRect(); !part.isEmpty()) {
+            m_serverPart = part;
+            m_server->place(QRect(mapTo(window(), part.topLeft()), part.size()));
+        }
+    }
     dropComposedFrames();  // a patterned background lies differently under it
     QWidget::moveEvent(event);
+}
+
+void AnimationSprite::showEvent(QShowEvent* event) {
+    // The window on the server comes back with the frame on show.
+    if (m_server != nullptr && !m_frames.empty()) {
+        showOnServer(m_current, rect());
+    }
+    QWidget::showEvent(event);
+}
+
+void AnimationSprite::hideEvent(QHideEvent* event) {
+    if (m_server != nullptr) {
+        m_server->hide();
+    }
+    QWidget::hideEvent(event);
 }
 
 AnimationBox::AnimationBox(QWidget* parent) : QWidget(parent) {

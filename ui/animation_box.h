@@ -14,6 +14,8 @@ class QImageReader;
 
 namespace velmora::ui {
 
+class ServerFrames;
+
 // The template of an animated picture: it names the picture and is placed in
 // the window like a control, but draws nothing itself and takes no mouse input.
 // What the user sees is the copy an AnimationBox makes of it.
@@ -39,6 +41,10 @@ private:
 // the widget is opaque, drawing each frame over its own copy of the background
 // it stands on (the nearest ancestor that fills one), made on the frame's first
 // showing, so a new frame repaints this widget's rectangle and nothing under it.
+// On an X display each frame, once composed, is kept on the server and shown
+// as the background of a child window over the widget (ServerFrames): a new
+// frame is then drawn by the server alone, and the widget paints only where
+// that cannot be exact.
 // Frames are shown at most every kMinimumFrameMs: a faster picture has frames
 // dropped, each shown one standing for those it replaces, so a loop keeps its
 // length while the program wakes fewer times.
@@ -50,7 +56,11 @@ class AnimationSprite : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kMinimumFrameMs = 140;
+    // Two frames a second, one of them on the clock's tick: every wakeup of a
+    // window that stays on the screen for hours costs, far more than the
+    // drawing, and the sand moves about a pixel a source frame, so little is
+    // lost; the turn of the glass is what shows it.
+    static constexpr int kMinimumFrameMs = 500;
     // How long after a missed beat the sprite keeps time on its own.
     static constexpr int kBeatGraceMs = 40;
 
@@ -87,6 +97,8 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     struct Frame {
@@ -105,6 +117,8 @@ private:
     int slotsPerBeat() const;
     void takeSlot();
     void startSlotTimer();
+    ServerFrames* serverFrames();
+    void showOnServer(int index, const QRect& changed);
 
     std::unique_ptr<QImageReader> m_reader;  // until every frame was decoded
     std::vector<Frame> m_frames;
@@ -123,6 +137,11 @@ private:
     int m_slot = 0;
     int m_slotsLeft = 0;
     QElapsedTimer m_sinceSlot;
+    // The frames on the X server, made on the first frame shown in a window
+    // on the screen; tried once.
+    std::unique_ptr<ServerFrames> m_server;
+    QRect m_serverPart;  // of this widget, what its ancestors let show
+    bool m_serverTried = false;
 };
 
 // The frame in which copies of animation objects play.

@@ -1190,6 +1190,11 @@ void MainWindowTest::animationKeysOutTopLeftColour() {
     while (!copy->allFramesDecoded()) {
         copy->advance();
     }
+    // The end of the picture was met reading the last frame or the one after it.
+    if (copy->currentFrame() != 0) {
+        QCOMPARE(copy->currentFrame(), copy->decodedFrames() - 1);
+        copy->advance();
+    }
     QCOMPARE(copy->currentFrame(), 0);  // and it starts over
 
     // Each frame shown is a stored one, keyed, standing for the stored frames
@@ -1263,12 +1268,15 @@ void MainWindowTest::animationRepaintsOnlyItself() {
     QVERIFY(partial);
 
     // What is on the screen is the whole current frame over the window's
-    // background (a keyed pixel shows the window's colour), not a patchwork.
-    const QImage expected = copy->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = copy->mapTo(m_window, QPoint(0, 0));
+    // background (a keyed pixel shows the window's colour), not a patchwork:
+    // as much of it as its box lets show.
+    const QRect shown = copy->visibleRegion().boundingRect();
+    QVERIFY(!shown.isEmpty());
+    const QImage expected = copy->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = copy->mapTo(m_window, shown.topLeft());
     const QImage onScreen =
         m_window->screen()
-            ->grabWindow(m_window->winId(), at.x(), at.y(), copy->width(), copy->height())
+            ->grabWindow(m_window->winId(), at.x(), at.y(), shown.width(), shown.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(onScreen, expected);
