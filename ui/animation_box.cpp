@@ -7,6 +7,7 @@
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "ui/server_frames.h"
@@ -17,6 +18,12 @@ namespace {
 
 // A frame that names no delay: what browsers make of it.
 constexpr int kUnnamedDelayMs = 100;
+
+// How long the source frame just read stays.
+int NextDelay(const QImageReader& reader) {
+    const int delay = reader.nextImageDelay();
+    return delay > 0 ? delay : kUnnamedDelayMs;
+}
 
 // The picture in 8 bits a pixel when that loses nothing (a GIF frame has at
 // most 256 colours), else as it is: a quarter of the memory for every frame kept.
@@ -103,31 +110,44 @@ AnimationSprite::AnimationSprite(const QString& picture, QWidget* parent)
 AnimationSprite::~AnimationSprite() = default;
 
 bool AnimationSprite::decodeNextFrame() {
+    completeLastFrame();
     if (m_reader == nullptr) {
         return false;
     }
-    // The next source frame is shown; the ones that follow it within
-    // kMinimumFrameMs are decoded (a frame may build on the one before it) and
-    // their time added to its own.
-    QImage shown;
-    int durationMs = 0;
-    while (durationMs < kMinimumFrameMs) {
-        const QImage image = m_reader->read();
-        if (image.isNull()) {
-            m_reader.reset();  // the end of the picture: every frame is kept now
-            break;
-        }
-        const int delay = m_reader->nextImageDelay();
-        durationMs += delay > 0 ? delay : kUnnamedDelayMs;
-        if (shown.isNull()) {
-            shown = image;
-        }
-    }
+    // The next source frame is shown; the ones it stands for come later.
+    const QImage shown = m_reader->read();
     if (shown.isNull()) {
+        m_reader.reset();  // the end of the picture: every frame is kept now
         return false;
     }
-    m_frames.push_back({Compact(shown), durationMs, -1, QRect(), QImage()});
+    m_frames.push_back({Compact(shown), NextDelay(*m_reader), -1, QRect(), QImage()});
+    m_lastComplete = false;
     return true;
+}
+
+void AnimationSprite::completeLastFrame() {
+    if (m_lastComplete || m_reader == nullptr || m_frames.empty()) {
+        return;
+    }
+    m_lastComplete = true;
+    // The source frames that follow the shown one within kMinimumFrameMs are
+    // decoded (a frame may build on the one before it) and their time added
+    // to its own.
+    int& durationMs = m_frames.back().durationMs;
+    while (durationMs < kMinimumFrameMs) {
+        if (m_reader->read().isNull()) {
+            m_reader.reset();  // the end of the picture: every frame is kept now
+            return;
+        }
+        durationMs += NextDelay(*m_reader);
+    }
+}
+
+int AnimationSprite::durationOf(std::size_t index) {
+    if (index + 1 == m_frames.size()) {
+        completeLastFrame();
+    }
+    return m_frames[index].durationMs;
 }
 
 QImage AnimationSprite::frameImage(int index) const {
@@ -137,11 +157,11 @@ QImage AnimationSprite::frameImage(int index) const {
     return Keyed(m_frames[static_cast<std::size_t>(index)].picture);
 }
 
-int AnimationSprite::frameDuration(int index) const {
+int AnimationSprite::frameDuration(int index) {
     if (index < 0 || index >= decodedFrames()) {
         return 0;
     }
-    return m_frames[static_cast<std::size_t>(index)].durationMs;
+    return durationOf(static_cast<std::size_t>(index));
 }
 
 void AnimationSprite::setPlaying(bool playing) {
@@ -154,8 +174,8 @@ void AnimationSprite::setPlaying(bool playing) {
         m_beating = false;
         m_timer.stop();
     }
-    if (playing && !m_frames.empty()) {
-        startTimerFor(m_frames[static_cast<std::size_t>(m_current)].durationMs);
+    if (playing && m_painted && !m_frames.empty()) {
+        startTimerFor(durationOf(static_cast<std::size_t>(m_current)));
     } else {
         m_timer.stop();
     }
@@ -171,8 +191,8 @@ void AnimationSprite::startTimerFor(int durationMs) {
 
 void AnimationSprite::advance() {
     showNextFrame();
-    if (m_playing && !m_beating && !m_frames.empty()) {
-        startTimerFor(m_frames[static_cast<std::size_t>(m_current)].durationMs);
+    if (m_playing && m_painted && !m_beating && !m_frames.empty()) {
+        startTimerFor(durationOf(static_cast<std::size_t>(m_current)));
     }
 }
 
@@ -224,7 +244,7 @@ void AnimationSprite::showOnServer(int index, const QRect& changed) {
 }
 
 void AnimationSprite::beat(int periodMs) {
-    if (!m_playing || m_frames.empty()) {
+    if (!m_playing || !m_painted || m_frames.empty()) {
         return;
     }
     const bool wasBeating = m_beating;
@@ -255,8 +275,7 @@ void AnimationSprite::takeSlot() {
     }
     showNextFrame();
     const double slotMs = static_cast<double>(m_beatPeriodMs) / slotsPerBeat();
-    m_slotsLeft =
-        std::max(1, qRound(m_frames[static_cast<std::size_t>(m_current)].durationMs / slotMs));
+    m_slotsLeft = std::max(1, qRound(durationOf(static_cast<std::size_t>(m_current)) / slotMs));
 }
 
 void AnimationSprite::startSlotTimer() {
@@ -305,6 +324,16 @@ void AnimationSprite::dropComposedFrames() {
 void AnimationSprite::paintEvent(QPaintEvent* event) {
     if (m_frames.empty()) {
         return;
+    }
+    if (!m_painted) {
+        // The first picture is on the screen: playing starts once this paint
+        // is done.
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            if (m_playing && !m_beating && !m_timer.isActive() && !m_frames.empty()) {
+                startTimerFor(durationOf(static_cast<std::size_t>(m_current)));
+            }
+        });
     }
     // A new frame repaints the pixels it changes: those are kept composed, a
     // small patch a frame. Anything else (a first showing, an expose) draws

@@ -45,6 +45,10 @@ private:
 // as the background of a child window over the widget (ServerFrames): a new
 // frame is then drawn by the server alone, and the widget paints only where
 // that cannot be exact.
+// A window's start-up decodes the first source frame only: the sprite starts
+// to play, and keeps time with a clock, once that picture was painted; the
+// rest of each frame is decoded when its length or the next frame is needed.
+//
 // Frames are shown at most every kMinimumFrameMs: a faster picture has frames
 // dropped, each shown one standing for those it replaces, so a loop keeps its
 // length while the program wakes fewer times.
@@ -68,9 +72,10 @@ public:
     ~AnimationSprite() override;
 
     // Paused keeps the current frame on screen and stops the frame timer, so a
-    // hidden window costs no decoding or drawing.
+    // hidden window costs no decoding or drawing. Playing before the first
+    // paint waits for it (and counts as playing).
     void setPlaying(bool playing);
-    bool isPlaying() const { return m_timer.isActive(); }
+    bool isPlaying() const { return m_playing; }
 
     // Shows the next frame, as the frame timer does, decoding it on its first
     // showing; after the last it starts over.
@@ -90,7 +95,7 @@ public:
     int decodedFrames() const { return static_cast<int>(m_frames.size()); }
     bool allFramesDecoded() const { return m_reader == nullptr; }
     QImage frameImage(int index) const;
-    int frameDuration(int index) const;
+    int frameDuration(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,6 +115,8 @@ private:
     };
 
     bool decodeNextFrame();
+    void completeLastFrame();
+    int durationOf(std::size_t index);
     void showNextFrame();
     QImage composed(std::size_t index, const QRect& part) const;
     void dropComposedFrames();
@@ -122,6 +129,8 @@ private:
 
     std::unique_ptr<QImageReader> m_reader;  // until every frame was decoded
     std::vector<Frame> m_frames;
+    bool m_lastComplete = true;  // the source frames the last one stands for were read
+    bool m_painted = false;
     int m_current = 0;
     int m_timerInterval = 0;
     bool m_playing = false;

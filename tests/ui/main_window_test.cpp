@@ -1290,6 +1290,15 @@ void MainWindowTest::animationKeepsTimeWithTheClock() {
     auto* copy = sprite();
     QVERIFY(copy != nullptr);
     QVERIFY(copy->isPlaying());
+    // Until its first picture is on the screen the start-up has decoded that
+    // picture alone, and the clock moves nothing.
+    QCOMPARE(copy->decodedFrames(), 1);
+    m_window->showClock("2024年12月31日23时59分57秒", "1193 时 57 分");
+    QCOMPARE(copy->currentFrame(), 0);
+    QCOMPARE(copy->decodedFrames(), 1);
+    QVERIFY(!copy->isBeating());
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCoreApplication::processEvents();
     // Playing on its own, whatever the program's clock did meanwhile.
     copy->setPlaying(false);
     copy->setPlaying(true);
