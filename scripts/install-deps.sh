@@ -22,6 +22,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libx11-dev libxext-dev  # DPMS: the display-off request on X
+  libxcb1-dev  # the hourglass's frames kept on the X server
   fonts-wqy-microhei
   fonts-arphic-uming  # a Song (Ming) face for the warning window's seconds
   qt6-translations-l10n  # Qt's own texts in Chinese (buttons, context menus)
