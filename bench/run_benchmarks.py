@@ -377,6 +377,25 @@ def process_state(pid):
     return stat[stat.rindex(")") + 2:].split()[0]
 
 
+def stopped_for_a_while(desktop, pid, continue_at):
+    """Stops the program with SIGSTOP and continues it with SIGCONT at
+    continue_at(the moment of the stop). Gives the moment of the stop, the
+    process state read just before SIGCONT, and the moment of SIGCONT."""
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        stopped_at = time.time()
+        desktop.wait_for(lambda: process_state(pid) == "T", "the program to stop",
+                         timeout=1, interval=0.005)
+        sleep_until(continue_at(stopped_at))
+        state = process_state(pid)
+    finally:
+        # Read before the signal: once it is sent, the program may run
+        # (and call) before this process is scheduled again.
+        continued = time.time()
+        os.kill(pid, signal.SIGCONT)
+    return stopped_at, state, continued
+
+
 def measure_stall(bench, velmora, runs, log):
     desktop = velmora.desktop
     pid = velmora.pid
@@ -392,18 +411,8 @@ def measure_stall(bench, velmora, runs, log):
         early = power_calls(desktop, since)
         if early:
             raise BenchError(f"a request before the stall: {early}")
-        os.kill(pid, signal.SIGSTOP)
-        try:
-            stopped_at = time.time()
-            desktop.wait_for(lambda: process_state(pid) == "T", "the program to stop",
-                             timeout=1, interval=0.005)
-            sleep_until(stopped_at + STALL_SECONDS)
-            state = process_state(pid)
-        finally:
-            # Read before the signal: once it is sent, the program may run
-            # (and call) before this process is scheduled again.
-            continued = time.time()
-            os.kill(pid, signal.SIGCONT)
+        stopped_at, state, continued = stopped_for_a_while(
+            desktop, pid, lambda stopped: stopped + STALL_SECONDS)
         sleep_until(continued + 3.0)
         calls = power_calls(desktop, since)
         armed = read_armed_target(bench, velmora, int(before), STALL_COUNTDOWN_SECONDS,
@@ -454,15 +463,8 @@ def measure_missed(bench, velmora, runs, log):
         target = int(before) + STALL_COUNTDOWN_SECONDS
         sleep_until(target - STALL_SECONDS / 2)
         windows = visible_windows(desktop, pid)
-        os.kill(pid, signal.SIGSTOP)
-        try:
-            desktop.wait_for(lambda: process_state(pid) == "T", "the program to stop",
-                             timeout=1, interval=0.005)
-            sleep_until(target + MISSED_LATE)
-            state = process_state(pid)
-        finally:
-            continued = time.time()
-            os.kill(pid, signal.SIGCONT)
+        _, state, continued = stopped_for_a_while(desktop, pid,
+                                                  lambda _stopped: target + MISSED_LATE)
         told = None
         while told is None and time.time() < continued + 3.0:
             if visible_windows(desktop, pid) - windows:

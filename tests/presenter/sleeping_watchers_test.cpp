@@ -61,6 +61,15 @@ protected:
         m_presenter->start();
         m_timers.settle();
     }
+    // A new round of a table of cases: the program started afresh at kStart,
+    // an hour after the machine started, with no request made and a new view.
+    void startAfresh() {
+        m_clock.setLocal(kStart);
+        m_clock.setMsSinceBoot(kBootAtStart);
+        m_power = platform::FakePower{};
+        m_view = FakeMainView{};
+        start();
+    }
     // Into the tray, as a double click on the icon does.
     void hide() {
         m_presenter->trayClicked(TrayClick::Double, false);
@@ -277,11 +286,7 @@ TEST_F(SleepingWatchersTest, AClockSetForwardAcrossTheTargetWhileAsleep) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        m_clock.setLocal(kStart);
-        m_clock.setMsSinceBoot(kBootAtStart);
-        m_power = platform::FakePower{};
-        m_view = FakeMainView{};
-        start();
+        startAfresh();
         if (c.countdown) {
             countdown("180");
         } else {
@@ -351,11 +356,7 @@ TEST_F(SleepingWatchersTest, AResumeIsLookedAtOnceByTheCrossingRule) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        m_clock.setLocal(kStart);
-        m_clock.setMsSinceBoot(kBootAtStart);
-        m_power = platform::FakePower{};
-        m_view = FakeMainView{};
-        start();
+        startAfresh();
         if (c.countdown) {
             countdown("10");
         } else {
@@ -390,11 +391,7 @@ TEST_F(SleepingWatchersTest, ACountdownFiresAtItsLengthWhateverTheWallClockDoes)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        m_clock.setLocal(kStart);
-        m_clock.setMsSinceBoot(kBootAtStart);
-        m_power = platform::FakePower{};
-        m_view = FakeMainView{};
-        start();
+        startAfresh();
         hide();
         const std::uint64_t armedAt = m_clock.msSinceBoot();
         countdown("10");
