@@ -10,7 +10,6 @@ namespace velmora::winui {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VelmoraTimers";
-constexpr UINT kLaterMessage = WM_APP + 1;
 
 }  // namespace
 
@@ -73,8 +72,7 @@ std::unique_ptr<presenter::Timer> WinTimers::make(std::function<void()> due) {
 }
 
 void WinTimers::later(std::function<void()> work) {
-    m_later.push_back(std::move(work));
-    PostMessageW(m_window, kLaterMessage, 0, 0);
+    m_later.post(std::move(work));
 }
 
 UINT_PTR WinTimers::arm(WinTimer& timer, UINT milliseconds) {
@@ -101,27 +99,12 @@ void WinTimers::timerDue(UINT_PTR id) {
     timer->fire();
 }
 
-void WinTimers::runLater() {
-    if (m_later.empty()) {
-        return;
-    }
-    std::function<void()> work = std::move(m_later.front());
-    m_later.pop_front();
-    work();
-}
-
 LRESULT CALLBACK WinTimers::windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
     auto* timers = reinterpret_cast<WinTimers*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (timers != nullptr) {
-        if (message == WM_TIMER) {
-            timers->timerDue(static_cast<UINT_PTR>(wParam));
-            return 0;
-        }
-        if (message == kLaterMessage) {
-            timers->runLater();
-            return 0;
-        }
+    if (timers != nullptr && message == WM_TIMER) {
+        timers->timerDue(static_cast<UINT_PTR>(wParam));
+        return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

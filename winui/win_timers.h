@@ -2,18 +2,18 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 
+#include "platform/windows/posted_calls.h"
 #include "presenter/timers.h"
 
 namespace velmora::winui {
 
 // presenter::Timers on the Win32 message loop of the thread that makes it: each
 // Timer is a SetTimer of a message-only window, killed when it is due, so it
-// runs once per start(); later() posts a message to that window. Whatever loop
+// runs once per start(); later() is a platform::PostedCalls. Whatever loop
 // dispatches the thread's messages runs them, a message box's too.
 //
 // Each start() takes a fresh timer id, so a WM_TIMER of a stopped or re-armed
@@ -45,12 +45,11 @@ private:
     UINT_PTR arm(WinTimer& timer, UINT milliseconds);
     void disarm(UINT_PTR id);
     void timerDue(UINT_PTR id);
-    void runLater();
 
     HWND m_window = nullptr;
     UINT_PTR m_nextId = 1;
     std::map<UINT_PTR, WinTimer*> m_armed;
-    std::deque<std::function<void()>> m_later;
+    platform::PostedCalls m_later;
 };
 
 }  // namespace velmora::winui
