@@ -1,6 +1,7 @@
 #include "persist/profile_file.h"
 
 #include "base/atomic_file.h"
+#include "persist/profile_encoding.h"
 
 namespace velmora::persist {
 
@@ -8,7 +9,10 @@ std::optional<ProfileDocument> ProfileFile::load() const {
     base::FileContent file = base::ReadWholeFile(m_path, kMaxProfileFileBytes);
     switch (file.status) {
         case base::FileContent::Status::Read:
-            return ProfileDocument(std::move(file.bytes));
+            if (std::optional<std::string> gbk = ProfileBytesToGbk(std::move(file.bytes))) {
+                return ProfileDocument(std::move(*gbk));
+            }
+            break;
         case base::FileContent::Status::Missing:
             return ProfileDocument();
         case base::FileContent::Status::Failed:
@@ -18,8 +22,10 @@ std::optional<ProfileDocument> ProfileFile::load() const {
 }
 
 bool ProfileFile::unreadable() const {
-    return base::ReadWholeFile(m_path, kMaxProfileFileBytes).status ==
-           base::FileContent::Status::Failed;
+    base::FileContent file = base::ReadWholeFile(m_path, kMaxProfileFileBytes);
+    return file.status == base::FileContent::Status::Failed ||
+           (file.status == base::FileContent::Status::Read &&
+            !ProfileBytesToGbk(std::move(file.bytes)));
 }
 
 bool ProfileFile::save(const ProfileDocument& document) const {

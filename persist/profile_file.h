@@ -22,6 +22,10 @@ inline constexpr std::size_t kMaxProfileFileBytes = std::size_t{16} << 20;
 // A profile-format file on disk, read and written as the Windows profile service does it
 // (the rules are ProfileDocument's), with every write atomic (see base::WriteFileAtomically).
 //
+// A file an editor saved as UTF-8 or UTF-16 is read as the text it holds, and the document
+// that load() gives holds it in GBK, so that the next save writes the whole file back in GBK,
+// each section once (see profile_encoding.h); a GBK file's bytes stay as they are.
+//
 // Each one-shot call reads the file afresh, as the service does. To read or write many values
 // at once, load() the document, use it, and save() it.
 //
@@ -35,12 +39,14 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
     // The file's document; an empty one when no file is there. Nothing when something is
-    // there that cannot be read (a folder, no permission, too large); a caller that writes
+    // there that cannot be read (a folder, no permission, too large, UTF-16 by its mark that
+    // does not decode); a caller that writes
     // must then leave the file alone, or it would lose what it could not read.
     std::optional<ProfileDocument> load() const;
 
     // Whether something is at the path that load() cannot read: a folder, no permission, a
-    // file over kMaxProfileFileBytes. A missing file is not unreadable.
+    // file over kMaxProfileFileBytes, a text that does not decode. A missing file is not
+    // unreadable.
     bool unreadable() const;
 
     // Replaces the file by the document's bytes. False when the system refused.

@@ -1,24 +1,31 @@
 // libFuzzer target for the profile-format parser: any bytes at all are a settings file that a
 // user or another program may have left. Beyond not crashing, it checks the promises the
 // settings rely on: reading changes no byte, a read value fits the read buffer, a written
-// value reads back, and a write keeps every section and every byte it did not touch.
+// value reads back, and a write keeps every section and every byte it did not touch. The
+// same bytes as an editor's file: a GBK file's bytes stay as they are, and an editor's file
+// that holds our sections comes out as a GBK file that the next reading takes as GBK.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "persist/gbk.h"
 #include "persist/profile_document.h"
+#include "persist/profile_encoding.h"
 
 namespace {
 
+using velmora::persist::DetectProfileEncoding;
 using velmora::persist::GbkToUtf8;
 using velmora::persist::kMaxValueBytes;
+using velmora::persist::ProfileBytesToGbk;
 using velmora::persist::ProfileDocument;
+using velmora::persist::ProfileEncoding;
 using velmora::persist::Utf8ToGbk;
 
 void check(bool condition, const char* what) {
@@ -56,6 +63,19 @@ std::size_t sharedEnds(std::string_view a, std::string_view b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::optional<std::string> gbk = ProfileBytesToGbk(bytes);
+    if (DetectProfileEncoding(bytes) == ProfileEncoding::kGbk) {
+        check(gbk == bytes, "GBK bytes stay as they are");
+    } else if (gbk) {
+        const ProfileDocument converted(*gbk);
+        bool ours = false;
+        for (const std::string& name : converted.sectionNames(64)) {
+            ours = ours || name.starts_with("配置");
+        }
+        check(!ours || DetectProfileEncoding(*gbk) == ProfileEncoding::kGbk,
+              "a converted file of ours reads as GBK");
+    }
     const ProfileDocument document(bytes);
     check(document.bytes() == bytes, "reading changes no byte");
 

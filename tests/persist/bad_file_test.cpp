@@ -113,7 +113,6 @@ TEST(BadFiles, AreReadAsFarAsTheyCanBeAndKeptByALaterWrite) {
         {"no line end at the end", [] { return G("[配置1]\r\n配置=8"); }, "8", 1},
         {"a UTF-8 byte-order mark", [] { return "\xEF\xBB\xBF" + G("[配置1]\r\n配置=8\r\n"); }, "8",
          1},
-        {"saved as UTF-8 by an editor", [] { return "\xEF\xBB\xBF[配置1]\r\n配置=8\r\n"s; }, "", 1},
         {"a header without ']'", [] { return G("[配置1\r\n配置=8\r\n[配置3]\r\n配置=1\r\n"); }, "",
          1},
         {"duplicate sections", [] { return G("[配置1]\r\n配置=8\r\n[配置1]\r\n配置=9\r\n"); }, "8",

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "persist/gbk.h"
+#include "tests/persist/unreadable_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::persist {
@@ -146,6 +148,71 @@ TEST(ProfileFile, ReadsTheExampleFile) {
     for (const auto& c : kSlots) {
         SCOPED_TRACE(c.slot);
         EXPECT_EQ(file.readValue(section(c.slot), "配置"), c.value);
+    }
+}
+
+// The example's file as editors save it: Notepad's UTF-8 (with and without the mark) and
+// its UTF-16 LE and BE, all with CRLF.
+constexpr const char* kExampleSavedByEditors[] = {
+    "profile_example_utf8_bom.ini",
+    "profile_example_utf8.ini",
+    "profile_example_utf16le.ini",
+    "profile_example_utf16be.ini",
+};
+
+TEST(ProfileFile, ReadsAFileAnEditorSavedAndWritesItBackInGbk) {
+    const std::string golden = TestData("profile_example.ini");
+    for (const char* name : kExampleSavedByEditors) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        const ProfileFile file(dir / "delp.ini");
+        WriteBytes(file.path(), TestData(name));
+        EXPECT_FALSE(file.unreadable());
+
+        const std::vector<std::string> names = file.readSectionNames();
+        ASSERT_EQ(names.size(), 21u);
+        EXPECT_EQ(names[0], "配置16");
+        EXPECT_EQ(file.readValue("配置4", "配置"), "真");
+        EXPECT_EQ(file.readValue("配置7", "配置"), "2024年5月1日");
+        // Reading leaves the file as the editor saved it.
+        EXPECT_EQ(ReadBytes(file.path()), TestData(name));
+
+        // The same values written again: the whole file in GBK, each section once, the
+        // bytes of the program's own file.
+        auto document = file.load();
+        ASSERT_TRUE(document.has_value());
+        for (const SlotWrite& write : kFirstSaveRunOnce) {
+            ASSERT_TRUE(document->setValue(section(write.slot), "配置", write.value));
+        }
+        ASSERT_TRUE(file.save(*document));
+        EXPECT_EQ(ReadBytes(file.path()), golden);
+
+        // One-shot writes of new values, too.
+        WriteBytes(file.path(), TestData(name));
+        ASSERT_TRUE(file.writeValue("配置1", "配置", "3"));
+        ASSERT_TRUE(file.writeValue("配置22", "配置", "新"));
+        std::string expected = golden;
+        const std::string oldSlot1 = Utf8ToGbk("[配置1]\r\n配置=8\r\n");
+        expected.replace(expected.find(oldSlot1), oldSlot1.size(),
+                         Utf8ToGbk("[配置1]\r\n配置=3\r\n"));
+        expected += Utf8ToGbk("[配置22]\r\n配置=新\r\n");
+        EXPECT_EQ(ReadBytes(file.path()), expected);
+    }
+}
+
+TEST(ProfileFile, AUtf16FileThatDoesNotDecodeIsLeftAlone) {
+    const std::string kFiles[] = {
+        TestData("profile_example_utf16le.ini") + "x",         // an odd size
+        TestData("profile_example_utf16be.ini") + "\xD8\x00",  // a lone surrogate at the end
+    };
+    for (const std::string& bytes : kFiles) {
+        TempDir dir;
+        const ProfileFile file(dir / "delp.ini");
+        WriteBytes(file.path(), bytes);
+        EXPECT_TRUE(file.unreadable());
+        EXPECT_EQ(checkUnreadable(file), "");
+        EXPECT_EQ(ReadBytes(file.path()), bytes);
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"delp.ini"});
     }
 }
 

@@ -4,8 +4,9 @@
 //
 // Where they part, on files no version of the program writes (Wine 8):
 // - reading: Wine ends a line at a lone CR too; it reads a file with a UTF-8 byte-order mark
-//   as UTF-8 (we pass the mark over and read GBK); it reads keys above the first section
-//   header as a section named ""; it ends a value at a zero byte; it shows bytes that are
+//   as UTF-8 also when GBK follows the mark (we read that as GBK); a UTF-8 file without the
+//   mark as GBK (we read it as UTF-8 when it holds our sections); it reads keys above the first
+//   section header as a section named ""; it ends a value at a zero byte; it shows bytes that are
 //   not GBK and the user-defined areas as private-use characters (we keep them, gbk.h).
 // - writing: Wine rewrites the whole file: every line end becomes CRLF, "key = v" becomes
 //   "key=v", blank lines before the next section go, a value loses its leading blanks. We
@@ -14,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/wide_text_windows.h"
 #include "persist/gbk.h"
 #include "persist/profile_document.h"
+#include "persist/profile_encoding.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::persist {
@@ -114,6 +118,42 @@ TEST_F(ProfileService, ReadsTheSameValues) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ProfileDocument(c.file).value(c.section, c.key),
                   serviceValue(c.file, c.section, c.key));
+    }
+}
+
+// The files an editor saves, with a byte-order mark: the service and our reading (the file
+// as ProfileFile gives it to the engine) find the same values.
+TEST_F(ProfileService, ReadsFilesAnEditorSavedTheSame) {
+    const std::string utf8 =
+        "[配置1]\r\n配置=8\r\n[配置7]\r\n 配置 = 2024年5月1日\r\n[Mail]\r\nk=é\r\n";
+    std::string utf16le = "\xFF\xFE";
+    std::string utf16be = "\xFE\xFF";
+    for (const wchar_t unit : WideFromUtf8(utf8)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        utf16le += {low, high};
+        utf16be += {high, low};
+    }
+    const struct {
+        const char* name;
+        std::string file;
+    } kFiles[] = {
+        {"UTF-8 with the mark", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16 LE", utf16le},
+        {"UTF-16 BE", utf16be},
+    };
+    const std::pair<const char*, const char*> kLookups[] = {
+        {"配置1", "配置"}, {"配置7", "配置"}, {"Mail", "k"}, {"配置2", "配置"}};
+    for (const auto& c : kFiles) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::string> gbk = ProfileBytesToGbk(c.file);
+        ASSERT_TRUE(gbk.has_value());
+        const ProfileDocument document(*gbk);
+        for (const auto& [section, key] : kLookups) {
+            SCOPED_TRACE(section);
+            EXPECT_EQ(document.value(section, key), serviceValue(c.file, section, key));
+        }
+        EXPECT_EQ(document.value("配置7", "配置"), "2024年5月1日");
     }
 }
 
