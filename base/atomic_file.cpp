@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -57,12 +58,30 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A symbolic link that only the user or the system could have made: one that another user
+// made may point where that user wants our files to go.
+bool trustedLink(const struct stat& info) {
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+// Whether the existing entry at `folder` serves as the user's folder: a folder, or a trusted
+// link to one. A dangling link is refused: creating the folder would go where it points.
+bool usableFolder(const std::filesystem::path& folder, const struct stat& info) {
+    if (!S_ISLNK(info.st_mode)) {
+        return S_ISDIR(info.st_mode);
+    }
+    struct stat target {};
+    return trustedLink(info) && ::stat(folder.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+}
+
 // Creates the folder and the missing folders above it, each with mode 0700 as the XDG base
-// directory rules ask for the folders a program creates for its user.
+// directory rules ask for the folders a program creates for its user, and never through a
+// link: each one made must be a folder of the user's once made (not a link slipped in). The
+// first existing one on the way up must be usableFolder().
 bool makeFolders(const std::filesystem::path& folder) {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0) {
-        return S_ISDIR(info.st_mode);
+    if (::lstat(folder.c_str(), &info) == 0) {
+        return usableFolder(folder, info);
     }
     if (errno != ENOENT) {
         return false;
@@ -71,7 +90,60 @@ bool makeFolders(const std::filesystem::path& folder) {
     if (!parent.empty() && parent != folder && !makeFolders(parent)) {
         return false;
     }
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
+// makeFolders() without making anything: whether it would succeed as far as links go. A
+// missing folder is fine (it would be made as the user's); what is in the way as a file is
+// for the write itself to fail on.
+bool foldersAreOwn(const std::filesystem::path& folder) {
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0) {
+        return !S_ISLNK(info.st_mode) || usableFolder(folder, info);
+    }
+    const int error = errno;
+    const std::filesystem::path parent = folder.parent_path();
+    return error != ENOENT || parent.empty() || parent == folder || foldersAreOwn(parent);
+}
+
+// The file a write to `path` replaces, links followed, or nothing when a link on the way is
+// not trusted, when links were followed to a file that is not the user's or into a folder
+// that is not (or is missing), or after 40 links (a loop).
+std::optional<std::filesystem::path> ownSaveTarget(const std::filesystem::path& path) {
+    std::filesystem::path target = path;
+    int links = 0;
+    struct stat info {};
+    while (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (!trustedLink(info) || ++links > 40) {
+            return std::nullopt;
+        }
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, error);
+        if (error) {
+            return std::nullopt;
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    if (links == 0) {
+        return target;
+    }
+    if (::lstat(target.c_str(), &info) == 0 && info.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    struct stat folder {};
+    std::filesystem::path folderPath = target.parent_path();
+    if (folderPath.empty()) {
+        folderPath = ".";
+    }
+    if (::stat(folderPath.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        folder.st_uid != ::geteuid()) {
+        return std::nullopt;
+    }
+    return target;
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -158,8 +230,18 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
     return {FileContent::Status::Read, std::move(bytes)};
 }
 
+bool SaveTargetIsUsersOwn(const std::filesystem::path& path) {
+    const std::optional<std::filesystem::path> target = ownSaveTarget(path);
+    return target && foldersAreOwn(target->parent_path().empty() ? std::filesystem::path(".")
+                                                                 : target->parent_path());
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path target = SaveTarget(path);
+    const std::optional<std::filesystem::path> own = ownSaveTarget(path);
+    if (!own) {
+        return false;
+    }
+    const std::filesystem::path& target = *own;
     if (!target.has_filename()) {
         return false;
     }

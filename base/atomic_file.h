@@ -33,19 +33,36 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
 // file, and the folder is flushed too; so at any moment the path holds either the old content
 // or the new, in full.
 //
-// POSIX: a symbolic link at the path is followed, and the file it points to is replaced. The
-// replaced file's permission bits (and owner, when allowed) carry over; a new file gets 0666
-// less the umask. Missing folders are created with mode 0700.
+// POSIX: a symbolic link at the path is followed (dotfile managers link settings into place),
+// and the file it points to is replaced, through a temporary file in that file's folder, when
+// SaveTargetIsUsersOwn(path). The replaced file's permission bits (and owner, when allowed)
+// carry over; a new file gets 0666 less the umask. Missing folders are created with mode 0700
+// as the user's own, never through a link.
 //
 // Windows: the rename is MoveFileExW with MOVEFILE_WRITE_THROUGH. The replaced file's
 // hidden, system, archive and not-indexed attributes carry over; the new file's access comes
 // from its folder, as a new folder's does from the folder above.
 //
-// Returns false, and leaves the old file as it was and no temporary file behind, when the
-// folder cannot be written, the disk is full, the path is not a regular file (a folder, a
-// pipe, a device), or the existing file is read-only to us; on Windows also while another
-// program has the file open, whatever sharing it allows.
+// Returns false, and leaves the old file as it was and no temporary file behind, when
+// SaveTargetIsUsersOwn(path) is false, when the folder cannot be written, the disk is full, the
+// path is not a regular file (a folder, a pipe, a device), or the existing file is read-only to us;
+// on Windows also while another program has the file open, whatever sharing it allows.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// POSIX: whether a write to `path` stays among what the user owns, so that no other user can
+// steer it with a link. Each symbolic link from the path to the file must belong to the user
+// (or to the system, root: no other user can make one of those); when links were followed,
+// the file they reach must be the user's, in an existing folder of the user's. The folder of
+// a path that is no link, and of each missing folder above it up to the first existing one,
+// must not be a link of another user's or a dangling link (creating the folder would follow
+// it). Not checked: that the folders can be written.
+//
+//   ~/.config/delp.ini -> ~/dotfiles/delp.ini, both the user's       ->  true
+//   ~/.config/delp.ini -> /tmp/x/delp.ini, the link another user's   ->  false
+//   ~/.config a dangling link, delp.ini missing                      ->  false
+//
+// Windows: always true; the system follows links itself.
+bool SaveTargetIsUsersOwn(const std::filesystem::path& path);
 
 // Removes what saves of `path` left behind when their process was killed or the machine went
 // down mid-save: the temporary files ".delp.ini.tmp-<pid>-<n>" beside the file (beside the

@@ -145,6 +145,12 @@ FileContent ReadWholeFile(const std::filesystem::path& path, std::size_t maxByte
     return {FileContent::Status::Read, std::move(bytes)};
 }
 
+// Links on Windows need a right that users rarely have, and the system follows them on its
+// own; nothing is checked.
+bool SaveTargetIsUsersOwn(const std::filesystem::path& /*path*/) {
+    return true;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     if (!path.has_filename()) {
         return false;

@@ -6,6 +6,10 @@
 namespace velmora::persist {
 
 std::optional<ProfileDocument> ProfileFile::load() const {
+    // Never read what a save would refuse to replace: the next save would be lost.
+    if (!base::SaveTargetIsUsersOwn(m_path)) {
+        return std::nullopt;
+    }
     base::FileContent file = base::ReadWholeFile(m_path, kMaxProfileFileBytes);
     switch (file.status) {
         case base::FileContent::Status::Read:
@@ -22,6 +26,9 @@ std::optional<ProfileDocument> ProfileFile::load() const {
 }
 
 bool ProfileFile::unreadable() const {
+    if (!base::SaveTargetIsUsersOwn(m_path)) {
+        return true;
+    }
     base::FileContent file = base::ReadWholeFile(m_path, kMaxProfileFileBytes);
     return file.status == base::FileContent::Status::Failed ||
            (file.status == base::FileContent::Status::Read &&

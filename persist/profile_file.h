@@ -40,13 +40,14 @@ public:
 
     // The file's document; an empty one when no file is there. Nothing when something is
     // there that cannot be read (a folder, no permission, too large, UTF-16 by its mark that
-    // does not decode); a caller that writes
+    // does not decode, a link or folder that is not the user's: see
+    // base::SaveTargetIsUsersOwn); a caller that writes
     // must then leave the file alone, or it would lose what it could not read.
     std::optional<ProfileDocument> load() const;
 
     // Whether something is at the path that load() cannot read: a folder, no permission, a
-    // file over kMaxProfileFileBytes, a text that does not decode. A missing file is not
-    // unreadable.
+    // file over kMaxProfileFileBytes, a text that does not decode, a link that is not
+    // the user's. A missing file is not unreadable.
     bool unreadable() const;
 
     // Replaces the file by the document's bytes. False when the system refused.

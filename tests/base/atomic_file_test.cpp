@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +116,192 @@ TEST(WriteFileAtomically, ReplacesTheFileALinkPointsTo) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "delp.ini"));
     EXPECT_EQ(ReadBytes(dir / "dotfiles" / "delp.ini"), "new");
     EXPECT_EQ(FolderNames(dir / "dotfiles"), std::vector<std::string>{"delp.ini"});
+}
+
+// Settings kept elsewhere and linked into place, the way dotfile managers do it, and links
+// that would send a save where it does not belong. `before` lays the folder out; the save
+// goes to `path`; `landed` is where "new" must be afterwards (nothing when refused).
+struct LinkCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> before;
+    const char* path;
+    const char* landed;  // nullptr: refused, and nothing changed
+};
+
+void checkLinkCase(const LinkCase& c) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.before(dir.path());
+    const auto layout = [&] {
+        std::vector<std::string> entries;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+            entries.push_back(entry.path().string());
+            if (!entry.is_symlink() && entry.is_regular_file()) {
+                entries.back() += "=" + ReadBytes(entry.path());
+            }
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    const std::vector<std::string> before = layout();
+    EXPECT_EQ(SaveTargetIsUsersOwn(dir / c.path), c.landed != nullptr);
+    EXPECT_EQ(WriteFileAtomically(dir / c.path, "new"), c.landed != nullptr);
+    if (c.landed == nullptr) {
+        EXPECT_EQ(layout(), before);
+        return;
+    }
+    EXPECT_EQ(ReadBytes(dir / c.landed), "new");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / c.landed));
+    // The links stay links, and no temporary file is left anywhere.
+    for (const std::string& entry : layout()) {
+        EXPECT_EQ(entry.find(".tmp-"), std::string::npos) << entry;
+    }
+}
+
+void link(const std::filesystem::path& dir, const char* to, const char* at) {
+    std::filesystem::create_symlink(to, dir / at);
+}
+
+void folder(const std::filesystem::path& dir, const char* name) {
+    std::filesystem::create_directories(dir / name);
+}
+
+TEST(WriteFileAtomically, WritesThroughTheUsersLinksAndNeverThroughOthers) {
+    const LinkCase kCases[] = {
+        {"a link to a link into another folder",
+         [](const auto& d) {
+             folder(d, "config");
+             folder(d, "dotfiles/velmora");
+             WriteBytes(d / "dotfiles/velmora/delp.ini", "old");
+             link(d, "../dotfiles/velmora/delp.ini", "dotfiles/delp.ini");
+             link(d, "../dotfiles/delp.ini", "config/delp.ini");
+         },
+         "config/delp.ini", "dotfiles/velmora/delp.ini"},
+        {"an absolute link",
+         [](const auto& d) {
+             folder(d, "config");
+             folder(d, "elsewhere");
+             WriteBytes(d / "elsewhere/delp.ini", "old");
+             std::filesystem::create_symlink(d / "elsewhere/delp.ini", d / "config/delp.ini");
+         },
+         "config/delp.ini", "elsewhere/delp.ini"},
+        {"a link to a file not yet there, in a folder of the user's",
+         [](const auto& d) {
+             folder(d, "config");
+             folder(d, "dotfiles");
+             link(d, "../dotfiles/delp.ini", "config/delp.ini");
+         },
+         "config/delp.ini", "dotfiles/delp.ini"},
+        {"a link into a folder that is missing",
+         [](const auto& d) {
+             folder(d, "config");
+             link(d, "../dotfiles/delp.ini", "config/delp.ini");
+         },
+         "config/delp.ini", nullptr},
+        {"a loop of links",
+         [](const auto& d) {
+             link(d, "b", "a");
+             link(d, "a", "b");
+         },
+         "a", nullptr},
+        {"the settings folder a link of the user's to a folder",
+         [](const auto& d) {
+             folder(d, "dotfiles/config");
+             link(d, "dotfiles/config", "config");
+         },
+         "config/delp.ini", "dotfiles/config/delp.ini"},
+        {"missing folders below a linked folder",
+         [](const auto& d) {
+             folder(d, "dotfiles");
+             link(d, "dotfiles", "home");
+         },
+         "home/config/delp.ini", "dotfiles/config/delp.ini"},
+        {"the settings folder a dangling link",
+         [](const auto& d) {
+             folder(d, "home");
+             link(d, "../elsewhere/config", "home/config");
+         },
+         "home/config/delp.ini", nullptr},
+        {"a folder above the settings folder a dangling link",
+         [](const auto& d) { link(d, "nowhere", "home"); }, "home/config/delp.ini", nullptr},
+    };
+    for (const LinkCase& c : kCases) {
+        checkLinkCase(c);
+    }
+}
+
+// Links and files that belong to another user: only root can make them here (nobody's).
+TEST(WriteFileAtomically, RefusesLinksAndLinkedFilesOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving files to another user takes root";
+    }
+    constexpr uid_t kNobody = 65534;
+    const auto giveAway = [](const std::filesystem::path& path) {
+        ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+    };
+    const LinkCase kCases[] = {
+        {"the link another user's",
+         [&](const auto& d) {
+             folder(d, "config");
+             folder(d, "elsewhere");
+             WriteBytes(d / "elsewhere/delp.ini", "old");
+             link(d, "../elsewhere/delp.ini", "config/delp.ini");
+             giveAway(d / "config/delp.ini");
+         },
+         "config/delp.ini", nullptr},
+        {"the second link of two another user's",
+         [&](const auto& d) {
+             folder(d, "config");
+             folder(d, "elsewhere");
+             WriteBytes(d / "elsewhere/delp.ini", "old");
+             link(d, "delp.ini", "elsewhere/link");
+             link(d, "../elsewhere/link", "config/delp.ini");
+             giveAway(d / "elsewhere/link");
+         },
+         "config/delp.ini", nullptr},
+        {"the linked file another user's",
+         [&](const auto& d) {
+             folder(d, "config");
+             folder(d, "elsewhere");
+             WriteBytes(d / "elsewhere/delp.ini", "old");
+             link(d, "../elsewhere/delp.ini", "config/delp.ini");
+             giveAway(d / "elsewhere/delp.ini");
+         },
+         "config/delp.ini", nullptr},
+        {"the linked file's folder another user's",
+         [&](const auto& d) {
+             folder(d, "config");
+             folder(d, "elsewhere");
+             WriteBytes(d / "elsewhere/delp.ini", "old");
+             link(d, "../elsewhere/delp.ini", "config/delp.ini");
+             giveAway(d / "elsewhere");
+         },
+         "config/delp.ini", nullptr},
+        {"the settings folder a link of another user's",
+         [&](const auto& d) {
+             folder(d, "elsewhere");
+             link(d, "elsewhere", "config");
+             giveAway(d / "config");
+         },
+         "config/delp.ini", nullptr},
+        {"a missing settings folder below a link of another user's",
+         [&](const auto& d) {
+             folder(d, "elsewhere");
+             link(d, "elsewhere", "home");
+             giveAway(d / "home");
+         },
+         "home/config/delp.ini", nullptr},
+        // Without links nothing changes: a file the user may replace is replaced.
+        {"no link, the file another user's",
+         [&](const auto& d) {
+             WriteBytes(d / "delp.ini", "old");
+             giveAway(d / "delp.ini");
+         },
+         "delp.ini", "delp.ini"},
+    };
+    for (const LinkCase& c : kCases) {
+        checkLinkCase(c);
+    }
 }
 
 TEST(WriteFileAtomically, LeavesWhatItMayNotReplace) {
