@@ -1,11 +1,12 @@
 """First start without settings: the controls hold the defaults, and 保存 after
 setting them as the example user does writes the example's form, slots 1 to
-15, byte for byte (a save records no repeating task)."""
+15, byte for byte (a save records no repeating task). A settings file an
+editor saved as UTF-8 shows its values, and 保存 writes it back in GBK."""
 
 import datetime
 from pathlib import Path
 
-from scenario import Scenario, date_text, main
+from scenario import SETTINGS_FILE, Scenario, date_text, main
 
 DATA = Path(__file__).resolve().parent.parent / "data"
 
@@ -52,6 +53,26 @@ class FirstStart(Scenario):
             (self.evidence / "delp.ini").write_bytes(written)
         self.assertEqual(written.decode("gbk"), example.decode("gbk"))
         self.assertEqual(written, example)
+
+    def test_a_file_an_editor_saved_as_utf8_shows_and_is_saved_back_in_gbk(self):
+        example = (DATA / "profile_example.ini").read_bytes()
+        path = self.config_path(SETTINGS_FILE)
+        path.parent.mkdir(parents=True, exist_ok=True)
+        for name in ("profile_example_utf8_bom.ini", "profile_example_utf8.ini"):
+            with self.subTest(name):
+                path.write_bytes((DATA / name).read_bytes())
+                velmora = self.start_program()
+                # The form shows the file's values (skin 8, 重启, the warning, 2024-05-01
+                # 22:30:00 ...): saved unchanged, they are the example's own GBK file, each
+                # section once. Defaults would save other values.
+                velmora.click("save")
+                self.desktop.wait_for(lambda: self.settings_bytes() != (DATA / name).read_bytes(),
+                                      "the settings file saved")
+                written = self.settings_bytes()
+                if written != example:
+                    (self.evidence / name).write_bytes(written)
+                self.assertEqual(written, example)
+                self.assertEqual(self.exit_program(velmora), 0)
 
 
 if __name__ == "__main__":
