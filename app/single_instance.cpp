@@ -1,5 +1,9 @@
 #include "app/single_instance.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -7,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLocale>
@@ -15,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "ui/main_window.h"
+#include "ui/message_box.h"
 
 namespace velmora::app {
 
@@ -25,6 +31,16 @@ const QString kApplicationInterface = QStringLiteral("org.freedesktop.Applicatio
 // The socket's whole conversation: a request line, an answer line.
 constexpr char kActivateRequest[] = "activate\n";
 constexpr char kActivatedAnswer[] = "ok\n";
+
+// Whether nothing is at the path, or a socket of this user's: what a copy
+// that was killed leaves there.
+bool NothingOrOwnSocket(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        return errno == ENOENT;
+    }
+    return S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid();
+}
 
 }  // namespace
 
@@ -54,10 +70,48 @@ QString SingleInstance::objectPath() const {
 
 SingleInstance::Claim SingleInstance::claim(const QDBusConnection& bus,
                                             const QString& runtimeFolder) {
+    QString busProblem;
     if (bus.isConnected()) {
-        return claimOnBus(bus);
+        const Claim onBus = claimOnBus(bus);
+        if (onBus == Claim::Forwarded || onBus == Claim::Unanswered) {
+            return onBus;
+        }
+        busProblem = m_problem;
     }
-    return claimSocket(runtimeFolder);
+    // The socket too, with the name held or not: a copy started without the
+    // bus looks only there, and a copy that started without the bus may hold
+    // it already.
+    m_problem.clear();
+    const Claim inFolder = claimSocket(runtimeFolder);
+    switch (inFolder) {
+        case Claim::First:
+            return Claim::First;
+        case Claim::Forwarded:
+        case Claim::Unanswered:
+            releaseBus();
+            return inFolder;
+        case Claim::FirstOnBus:
+        case Claim::Unguarded:
+            break;
+    }
+    if (m_bus) {
+        return Claim::FirstOnBus;
+    }
+    if (!busProblem.isEmpty()) {
+        m_problem = busProblem + QStringLiteral("; ") + m_problem;
+    }
+    return Claim::Unguarded;
+}
+
+void SingleInstance::releaseBus() {
+    if (m_bus) {
+        m_bus->interface()->unregisterService(m_applicationId);
+        if (m_objectRegistered) {
+            m_bus->unregisterObject(objectPath());
+        }
+    }
+    m_bus.reset();
+    m_objectRegistered = false;
 }
 
 SingleInstance::Claim SingleInstance::claimOnBus(const QDBusConnection& bus) {
@@ -133,7 +187,13 @@ SingleInstance::Claim SingleInstance::claimSocket(const QString& runtimeFolder) 
     }
 
     // Nobody listens: a socket file left by a copy that did not end cleanly
-    // goes.
+    // goes. Anything else at the path is not ours to remove, and while it is
+    // there no copy can be found through the path.
+    if (!NothingOrOwnSocket(path)) {
+        m_problem =
+            QStringLiteral("%1 is taken by something that is not this program's socket").arg(path);
+        return Claim::Unguarded;
+    }
     QLocalServer::removeServer(path);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -188,6 +248,12 @@ std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
     switch (claim) {
         case SingleInstance::Claim::First:
             break;
+        case SingleInstance::Claim::FirstOnBus:
+            note = chinese ? QStringLiteral("未经会话总线启动的 Velmora 将找不到本程序（%1）。")
+                           : QStringLiteral(
+                                 "copies started without the session bus cannot find this "
+                                 "one (%1).");
+            break;
         case SingleInstance::Claim::Forwarded:
             exitCode = 0;
             break;
@@ -197,9 +263,11 @@ std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
             exitCode = 1;
             break;
         case SingleInstance::Claim::Unguarded:
-            note = chinese ? QStringLiteral("无法确认是否已有 Velmora 在运行（%1），照常启动。")
-                           : QStringLiteral(
-                                 "cannot tell whether another copy runs (%1); starting anyway.");
+            note =
+                chinese
+                    ? QStringLiteral("无法确认是否已有 Velmora 在运行（%1），不启动。")
+                    : QStringLiteral("cannot tell whether another copy runs (%1); not starting.");
+            exitCode = 1;
             break;
     }
     if (!note.isEmpty()) {
@@ -207,6 +275,14 @@ std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
                                  .arg(chinese ? QStringLiteral("：") : QStringLiteral(": "),
                                       note.arg(instance.problem()));
         std::fputs(line.toLocal8Bit().constData(), stderr);
+    }
+    if (claim == SingleInstance::Claim::Unguarded) {
+        // A copy started from a menu has no terminal to read: the box says it
+        // too. Two copies would each run the saved daily task.
+        ui::ShowMessageBox(QStringLiteral("无法确认是否已有另一个 Velmora 在运行（%1）。\n"
+                                          "为免同一个定时任务执行两次，本次不启动。")
+                               .arg(instance.problem()),
+                           QStringLiteral("信息提示!"), ui::kStyleExclamation);
     }
     return exitCode;
 }

@@ -16,12 +16,15 @@ class MainWindow;
 
 namespace velmora::app {
 
-// One copy of the program at a time. The first copy to start claims the
-// application id: as a well-known name on the session bus where there is one
-// (answering org.freedesktop.Application.Activate on the id's object path,
-// /io/github/velmora/Velmora for io.github.velmora.Velmora), else as a local
+// One copy of the program at a time, however it was started. The first copy
+// to start claims the application id twice: as a well-known name on the
+// session bus where there is one (answering
+// org.freedesktop.Application.Activate on the id's object path,
+// /io/github/velmora/Velmora for io.github.velmora.Velmora), and as a local
 // socket named by the id in the runtime folder ($XDG_RUNTIME_DIR). A later
-// copy finds the first there, asks it to come forward, and ends.
+// copy looks in both places, since it may lack the bus the first one had (a
+// copy started from su or an ssh shell shares the runtime folder, not the
+// bus): finding the first in either, it asks it to come forward, and ends.
 //
 // The first copy's object stays alive for the life of the process: the name
 // and the socket go with it.
@@ -31,16 +34,24 @@ class SingleInstance : public QObject {
 
 public:
     enum class Claim {
-        // This copy holds the id: start.
+        // This copy holds the id on the bus (where there is one) and in the
+        // runtime folder: start.
         First,
+        // This copy holds the name on the bus, but the socket's path cannot be
+        // used (problem() says why): start, telling that copies started
+        // without the bus cannot find this one.
+        FirstOnBus,
         // Another copy holds it and has answered that it comes forward: end
         // with 0, touching nothing.
         Forwarded,
         // Another copy holds it but did not answer within the time given (or
         // answered with an error): end with 1.
         Unanswered,
-        // Neither a session bus nor a usable runtime folder: there is no
-        // telling whether another copy runs, so start.
+        // Neither a session bus nor a usable socket path (no runtime folder,
+        // one that cannot be written, something that is not our socket at the
+        // path): there is no telling whether another copy runs. Starting
+        // anyway could run the saved daily task twice, so end with 1 after
+        // telling why.
         Unguarded,
     };
 
@@ -50,9 +61,9 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Claims the id on `bus` when it is connected, else in `runtimeFolder`
-    // (empty: none). Once per object. Blocks for at most about twice the
-    // answer timeout.
+    // Claims the id on `bus` when it is connected, then in `runtimeFolder`
+    // (empty: none). Once per object. Blocks for at most about three times
+    // the answer timeout.
     Claim claim(const QDBusConnection& bus, const QString& runtimeFolder);
 
     // The local socket's path in a runtime folder.
@@ -76,6 +87,7 @@ signals:
 private:
     Claim claimOnBus(const QDBusConnection& bus);
     Claim claimSocket(const QString& runtimeFolder);
+    void releaseBus();
     void answerSocket();
 
     QString m_applicationId;
@@ -91,10 +103,11 @@ private:
 // activated where it is.
 void BringForward(ui::MainWindow& window);
 
-// main()'s claim of the application id on the session bus, or in
-// $XDG_RUNTIME_DIR without one. Gives the exit code when this copy should end
-// (after telling why on standard error where it did not come forward), and
-// nothing when it should start; `instance` then holds the id.
+// main()'s claim of the application id on the session bus and in
+// $XDG_RUNTIME_DIR. Gives the exit code when this copy should end (after
+// telling why on standard error where it did not come forward, and in a box
+// too when it cannot tell whether another copy runs), and nothing when it
+// should start; `instance` then holds the id.
 std::optional<int> ClaimProgramInstance(SingleInstance& instance);
 
 }  // namespace velmora::app

@@ -16,6 +16,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -81,6 +83,9 @@ private slots:
     void onTheBusALaterCopyIsForwarded();
     void onTheBusTheNameGoesWithTheFirstCopy();
     void onTheBusAnOwnerThatDoesNotAnswerLeavesTheLaterCopyUnanswered();
+    void aCopyOnTheBusIsFoundByALaterCopyWithoutIt();
+    void aCopyWithoutTheBusIsFoundByALaterCopyOnIt();
+    void somethingElseAtTheSocketPathIsToldAndKept();
     void withoutABusALaterCopyIsForwardedThroughTheSocket();
     void withoutABusTheSocketGoesWithTheFirstCopy();
     void aSocketLeftByAKilledCopyDoesNotStopTheNextStart();
@@ -115,8 +120,8 @@ void SingleInstanceTest::onTheBusALaterCopyIsForwarded() {
     QSignalSpy activations(&first, &SingleInstance::activationRequested);
     QCOMPARE(first.claim(firstBus, m_runtime.path()), Claim::First);
     QCOMPARE(firstBus.interface()->serviceOwner(kId).value(), firstBus.baseService());
-    // The bus was used: no socket was made.
-    QVERIFY(!QFileInfo::exists(first.socketPath(m_runtime.path())));
+    // The socket too, for copies without the bus.
+    QVERIFY(QFileInfo::exists(first.socketPath(m_runtime.path())));
 
     QCOMPARE(
         LaterClaim([&](SingleInstance& later) { return later.claim(laterBus, m_runtime.path()); }),
@@ -129,14 +134,103 @@ void SingleInstanceTest::onTheBusALaterCopyIsForwarded() {
 
 void SingleInstanceTest::onTheBusTheNameGoesWithTheFirstCopy() {
     QDBusConnection bus = OwnConnection(QStringLiteral("owner"));
+    const QString socket = SingleInstance(kId).socketPath(m_runtime.path());
     {
         SingleInstance first(kId);
-        QCOMPARE(first.claim(bus, QString()), Claim::First);
+        QCOMPARE(first.claim(bus, m_runtime.path()), Claim::First);
         QVERIFY(bus.interface()->isServiceRegistered(kId).value());
     }
     QVERIFY(!bus.interface()->isServiceRegistered(kId).value());
+    QVERIFY(!QFileInfo::exists(socket));
     SingleInstance next(kId);
-    QCOMPARE(next.claim(bus, QString()), Claim::First);
+    QCOMPARE(next.claim(bus, m_runtime.path()), Claim::First);
+}
+
+void SingleInstanceTest::aCopyOnTheBusIsFoundByALaterCopyWithoutIt() {
+    QDBusConnection bus = OwnConnection(QStringLiteral("first"));
+    SingleInstance first(kId);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    QCOMPARE(first.claim(bus, m_runtime.path()), Claim::First);
+
+    // Started from su or an ssh shell: the same runtime folder, no bus.
+    QCOMPARE(
+        LaterClaim([&](SingleInstance& later) { return later.claim(NoBus(), m_runtime.path()); }),
+        Claim::Forwarded);
+    QCOMPARE(activations.count(), 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("first"));
+}
+
+void SingleInstanceTest::aCopyWithoutTheBusIsFoundByALaterCopyOnIt() {
+    SingleInstance first(kId);
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+    QCOMPARE(first.claim(NoBus(), m_runtime.path()), Claim::First);
+
+    QDBusConnection laterBus = OwnConnection(QStringLiteral("later"));
+    QCOMPARE(
+        LaterClaim([&](SingleInstance& later) { return later.claim(laterBus, m_runtime.path()); }),
+        Claim::Forwarded);
+    QCOMPARE(activations.count(), 1);
+    // The later copy let the name go as it ended.
+    QVERIFY(!laterBus.interface()->isServiceRegistered(kId).value());
+    QDBusConnection::disconnectFromBus(QStringLiteral("later"));
+}
+
+void SingleInstanceTest::somethingElseAtTheSocketPathIsToldAndKept() {
+    const QString socket = SingleInstance(kId).socketPath(m_runtime.path());
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } kCases[] = {
+        {"a file",
+         [&] {
+             QFile file(socket);
+             return file.open(QIODevice::WriteOnly) && file.write("not a socket") > 0;
+         }},
+        {"a folder", [&] { return QDir().mkdir(socket); }},
+        {"a link to a socket",
+         [&] {
+             return LeaveStaleSocket(socket + QStringLiteral(".real")) &&
+                    QFile::link(socket + QStringLiteral(".real"), socket);
+         }},
+        {"another user's socket left behind",
+         [&] {
+             // Only root can give a file away; as another user the case is
+             // that of a file.
+             return LeaveStaleSocket(socket) &&
+                    (::geteuid() != 0 ||
+                     ::chown(QFile::encodeName(socket).constData(), 65534, 65534) == 0);
+         }},
+    };
+    for (const auto& c : kCases) {
+        QVERIFY2(c.make(), c.name);
+        const QFileInfo before(socket);
+
+        // Without the bus there is no telling whether another copy runs.
+        SingleInstance alone(kId);
+        QCOMPARE(alone.claim(NoBus(), m_runtime.path()), Claim::Unguarded);
+        QVERIFY2(alone.problem().contains(socket), qPrintable(alone.problem()));
+
+        // With it, the copy holds the name, and says that copies without the
+        // bus cannot find it.
+        QDBusConnection bus = OwnConnection(QStringLiteral("owner"));
+        {
+            SingleInstance onBus(kId);
+            QCOMPARE(onBus.claim(bus, m_runtime.path()), Claim::FirstOnBus);
+            QVERIFY(bus.interface()->isServiceRegistered(kId).value());
+            QVERIFY(onBus.problem().contains(socket));
+        }
+        QDBusConnection::disconnectFromBus(QStringLiteral("owner"));
+
+        // Left as it was.
+        const QFileInfo after(socket);
+        QVERIFY2(after.exists() || after.isSymLink(), c.name);
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.ownerId(), before.ownerId());
+        QVERIFY(QFile::remove(socket) || QDir(socket).removeRecursively());
+        QFile::remove(socket + QStringLiteral(".real"));
+    }
 }
 
 void SingleInstanceTest::onTheBusAnOwnerThatDoesNotAnswerLeavesTheLaterCopyUnanswered() {

@@ -1,9 +1,11 @@
 """One copy at a time. Started again while it runs, from a terminal or from the
 logon entry of a daily task, the program brings the running copy's window
 forward (out of the tray too), ends with 0 and shows no window of its own, and
-the settings, the logon entry and the task stay as they were. With a session
-bus the running copy holds the application id there; without one, a socket
-named by it in XDG_RUNTIME_DIR."""
+the settings, the logon entry and the task stay as they were. The running copy
+holds the application id on the session bus and as a socket named by it in
+XDG_RUNTIME_DIR, so that a copy started without the bus finds it too; when
+something else sits at the socket's path, a copy without the bus cannot tell
+and does not start."""
 
 import datetime
 import os
@@ -23,17 +25,27 @@ class OneCopy(Scenario):
     # would take any request all the same.
     logind = True
 
-    def second_start(self, argv=None):
-        """Starts the program once more, as argv (the program by default), and
-        returns its exit code and process id once it has ended."""
+    def second_start(self, argv=None, env=None, before_end=None):
+        """Starts the program once more, as argv (the program by default) with
+        env (the desktop's by default), and returns its exit code and process
+        id once it has ended. before_end(process) runs first, while it may
+        still wait for something."""
         with open(self.evidence / "second.out", "wb") as out, \
                 open(self.evidence / "second.err", "wb") as err:
-            process = self.desktop.spawn(argv or [self.program], stdout=out, stderr=err)
+            process = self.desktop.spawn(argv or [self.program], env=env, stdout=out, stderr=err)
+        if before_end:
+            before_end(process)
         try:
             code = process.wait(timeout=SECOND_START_LIMIT)
         except subprocess.TimeoutExpired:
             self.fail(f"the second start did not end within {SECOND_START_LIMIT} s")
         return code, process.pid
+
+    def without_bus(self):
+        """The desktop's variables with an address in its bus folder where no
+        bus listens: a copy started from su or an ssh shell."""
+        return {**self.desktop.env,
+                "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.desktop.home}/buses/none"}
 
     def main_windows(self):
         """Every viewable main window on the desktop, whichever process owns
@@ -170,6 +182,33 @@ class OneCopy(Scenario):
         self.assert_brought_forward(velmora, code, pid)
         self.assertEqual(self.exit_program(velmora), 0)
         self.assertFalse(socket.exists(), "the socket outlived the program")
+
+    def test_a_copy_without_the_session_bus_finds_the_one_on_it(self):
+        velmora = self.start_program()
+        self.assertTrue(self.desktop.name_has_owner(APPLICATION_ID))
+        before = self.files()
+
+        code, pid = self.second_start(env=self.without_bus())
+
+        self.assert_brought_forward(velmora, code, pid)
+        self.assertEqual(self.files(), before)
+
+    def test_something_else_at_the_socket_path_is_told_and_no_copy_starts(self):
+        socket = Path(self.desktop.env["XDG_RUNTIME_DIR"]) / APPLICATION_ID
+        socket.write_bytes(b"not a socket")
+
+        def answer_the_box(process):
+            box = self.desktop.wait_for(lambda: self.desktop.find_window(process.pid, "信息提示!"),
+                                        "the box that says why it does not start")
+            self.assertEqual(self.desktop.find_windows(process.pid, CAPTION), [])
+            self.desktop.key(box, "Return")
+
+        code, _ = self.second_start(env=self.without_bus(), before_end=answer_the_box)
+
+        self.assertEqual(code, 1)
+        self.assertIn(str(socket), (self.evidence / "second.err").read_text(errors="replace"))
+        self.assertEqual(socket.read_bytes(), b"not a socket")
+        self.assertEqual(self.files(), {SETTINGS_FILE: None, AUTOSTART_ENTRY: None})
 
 
 if __name__ == "__main__":
