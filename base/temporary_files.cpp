@@ -6,6 +6,10 @@
 namespace velmora::base {
 
 int RemoveStaleTemporaryFiles(const std::filesystem::path& path) {
+    // Never through another user's link: it would choose the folder we remove files from.
+    if (!SaveTargetIsUsersOwn(path)) {
+        return 0;
+    }
     const std::filesystem::path target = SaveTarget(path);
     if (!target.has_filename()) {
         return 0;

@@ -118,6 +118,24 @@ TEST(RemoveStaleTemporaryFiles, SweepsBesideTheFileALinkPointsTo) {
     EXPECT_EQ(FolderNames(dir / "dotfiles"), std::vector<std::string>{"delp.ini"});
 }
 
+TEST(RemoveStaleTemporaryFiles, SweepsNothingThroughALinkOfAnotherUser) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user takes root";
+    }
+    TempDir dir;
+    std::filesystem::create_directory(dir / "elsewhere");
+    const auto target = dir / "elsewhere" / "delp.ini";
+    WriteBytes(target, "x");
+    const auto link = dir / "delp.ini";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    const std::string stale = Temp(DeadPid(), 0);
+    WriteBytes(dir / "elsewhere" / stale, "someone's file");
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(link), 0);
+    EXPECT_EQ(FolderNames(dir / "elsewhere"), (std::vector<std::string>{stale, "delp.ini"}));
+}
+
 TEST(RemoveStaleTemporaryFiles, AMissingFolderRemovesNothing) {
     TempDir dir;
     EXPECT_EQ(RemoveStaleTemporaryFiles(dir / "absent" / "delp.ini"), 0);
