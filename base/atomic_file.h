@@ -68,7 +68,8 @@ bool SaveTargetIsUsersOwn(const std::filesystem::path& path);
 // down mid-save: the temporary files ".delp.ini.tmp-<pid>-<n>" beside the file (beside the
 // file a link points to, on POSIX) whose process no longer runs. A file of a running process
 // stays (its save may be under way), and so does every other name, a folder or a link.
-// Returns how many files it removed; a folder that cannot be listed removes none.
+// Nothing is removed where SaveTargetIsUsersOwn(path) is false. Returns how many files it
+// removed; a folder that cannot be listed removes none.
 //
 //   RemoveStaleTemporaryFiles("/home/ann/.config/delp.ini")  ->  2
 int RemoveStaleTemporaryFiles(const std::filesystem::path& path);
