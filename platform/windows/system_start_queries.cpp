@@ -46,6 +46,12 @@ std::uint64_t AsleepMs() {
     return tick > awakeMs ? tick - awakeMs : 0;
 }
 
+std::optional<std::uint64_t> NonNegative(std::int64_t value) {
+    return value >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(value))
+                      : std::nullopt;
+}
+
+// A number of the event's data, of whichever integer type the provider gave it.
 std::optional<std::uint64_t> UnsignedValue(const EVT_VARIANT& value) {
     switch (value.Type) {
         case EvtVarTypeByte:
@@ -59,11 +65,13 @@ std::optional<std::uint64_t> UnsignedValue(const EVT_VARIANT& value) {
         case EvtVarTypeHexInt64:
             return value.UInt64Val;
         case EvtVarTypeSByte:
+            return NonNegative(value.SByteVal);
         case EvtVarTypeInt16:
+            return NonNegative(value.Int16Val);
         case EvtVarTypeInt32:
+            return NonNegative(value.Int32Val);
         case EvtVarTypeInt64:
-            return value.Int64Val >= 0 ? std::optional<std::uint64_t>(value.Int64Val)
-                                       : std::nullopt;
+            return NonNegative(value.Int64Val);
         default:
             return std::nullopt;
     }
