@@ -28,6 +28,15 @@ public:
     // suspended (like the Windows tick count). Full 64-bit width; callers that
     // need the 32-bit tick count truncate it themselves.
     virtual std::uint64_t msSinceBoot() const = 0;
+
+    // Milliseconds since the machine last started as its user sees it: what the
+    // uptime label shows and "after boot" counts from. Where a "shut down" only
+    // hibernates the kernel (Windows' Fast Startup) and the boot clock goes on
+    // counting, this counts from the resume that the user took for a start.
+    // Never more than msSinceBoot(); moves on with it, and moves back only when
+    // a later start comes to light (read once, and again after a resume, never
+    // on every call).
+    virtual std::uint64_t msSinceStart() const = 0;
 };
 
 }  // namespace velmora::platform

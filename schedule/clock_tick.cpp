@@ -5,7 +5,7 @@
 namespace velmora::schedule {
 
 std::uint32_t UptimeMs(const platform::Clock& clock) {
-    return static_cast<std::uint32_t>(clock.msSinceBoot());
+    return static_cast<std::uint32_t>(clock.msSinceStart());
 }
 
 std::int32_t UptimeHours(std::uint32_t uptimeMs) {

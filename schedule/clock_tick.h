@@ -9,7 +9,8 @@
 
 namespace velmora::schedule {
 
-// The uptime as the 32-bit millisecond tick count: it returns to 0 after
+// The uptime (platform::Clock::msSinceStart(): since the start the user saw)
+// cut to 32 bits as the millisecond tick count is: it returns to 0 after
 // 4 294 967 295 ms (about 49.7 days), and everything derived from it follows.
 std::uint32_t UptimeMs(const platform::Clock& clock);
 

@@ -10,5 +10,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     velmora::platform::SystemPowerCalls calls;
     velmora::platform::WindowsPower power(calls);
     return velmora::winapp::RunProgram(power, velmora::winui::SystemMessageBox,
-                                       velmora::winui::SystemFatalErrorBox);
+                                       velmora::winui::SystemFatalErrorBox,
+                                       [&calls](HWND window) { calls.setWindow(window); });
 }

@@ -63,7 +63,8 @@ private:
 }  // namespace
 
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
-               winui::FatalErrorBoxFunction fatalBox) {
+               winui::FatalErrorBoxFunction fatalBox,
+               const std::function<void(HWND)>& mainWindowMade) {
     // One copy a session: a second start brings the first one's window forward.
     const SingleInstance instance;
     if (!instance.first()) {
@@ -107,6 +108,9 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
                                                      std::move(messageBox), &skins, fatalBox);
     } catch (...) {
         return winui::ShowFatalErrorBox("载入启动窗口失败", fatalBox);
+    }
+    if (mainWindowMade) {
+        mainWindowMade(window->handle());
     }
     const presenter::Services services{
         clock,

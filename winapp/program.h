@@ -1,5 +1,9 @@
 #pragma once
 
+#include <windows.h>
+
+#include <functional>
+
 #include "platform/power.h"
 #include "winui/message_box.h"
 
@@ -12,8 +16,10 @@ namespace velmora::winapp {
 //
 // `power` makes the power requests (the real WindowsPower in velmora.exe, a
 // file of requests in the test program); `messageBox` shows the message boxes
-// and `fatalBox` the fatal error box.
+// and `fatalBox` the fatal error box. `mainWindowMade` is told the main
+// window's handle once it exists (the display request goes to it).
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
-               winui::FatalErrorBoxFunction fatalBox);
+               winui::FatalErrorBoxFunction fatalBox,
+               const std::function<void(HWND)>& mainWindowMade = {});
 
 }  // namespace velmora::winapp

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/wide_text_windows.h"
+
 namespace velmora::winskin {
 
 namespace {
@@ -41,6 +43,34 @@ bool WriteAll(HANDLE file, std::span<const unsigned char> bytes) {
     return true;
 }
 
+// A name of this write's own beside `path`, for writing it whole before renaming.
+std::filesystem::path PartName(const std::filesystem::path& path) {
+    std::filesystem::path part = path;
+    part += L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+            std::to_wstring(GetTickCount64()) + L".part";
+    return part;
+}
+
+// "错误代码 5：拒绝访问。": Windows' code and its own words for it, in the system's language.
+std::string SystemErrorText(DWORD code) {
+    wchar_t* words = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
+    std::wstring text(words != nullptr ? words : L"", length);
+    if (words != nullptr) {
+        LocalFree(words);
+    }
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+        text.pop_back();
+    }
+    std::string result = "错误代码 " + std::to_string(code);
+    if (!text.empty()) {
+        result += "：" + base::Utf8FromWide(text);
+    }
+    return result;
+}
+
 }  // namespace
 
 LibraryFile EnsureSkinLibraryFile(const std::filesystem::path& programFolder) {
@@ -59,9 +89,7 @@ LibraryFile EnsureSkinLibraryFile(const std::filesystem::path& programFolder) {
     }
     // Written whole under a name of its own, then renamed without replacing:
     // the rename fails when something took the name meanwhile.
-    std::filesystem::path part = path;
-    part += L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
-            std::to_wstring(GetTickCount64()) + L".part";
+    const std::filesystem::path part = PartName(path);
     FileHandle file(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (!file.valid()) {
@@ -78,6 +106,46 @@ LibraryFile EnsureSkinLibraryFile(const std::filesystem::path& programFolder) {
     return LibraryFile::Written;
 }
 
+DWORD RewriteSkinLibraryFile(const std::filesystem::path& programFolder) {
+    if (programFolder.empty()) {
+        return ERROR_PATH_NOT_FOUND;
+    }
+    const std::filesystem::path path = programFolder / kSkinLibraryFileName;
+    const std::filesystem::path part = PartName(path);
+    FileHandle file(CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file.valid()) {
+        return GetLastError();
+    }
+    DWORD why = ERROR_SUCCESS;
+    if (!WriteAll(file.get(), SkinLibraryImage()) || FlushFileBuffers(file.get()) == FALSE) {
+        why = GetLastError();
+    }
+    if (!file.close() && why == ERROR_SUCCESS) {
+        why = GetLastError();
+    }
+    if (why != ERROR_SUCCESS) {
+        DeleteFileW(part.c_str());
+        return why;
+    }
+    // A read-only file is not replaced: plain first, its attributes back if the rename fails.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    if (!MoveFileExW(part.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        why = GetLastError();
+        DeleteFileW(part.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            SetFileAttributesW(path.c_str(), attributes);
+        }
+        return why;
+    }
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    return ERROR_SUCCESS;
+}
+
 std::string SkinLibraryFailureMessage(const char* entry) {
     return std::string("无法找到指定DLL库文件“") + kSkinLibraryName + "”中的输出命令“" + entry +
            "”";
@@ -91,35 +159,60 @@ SkinLibraryLoader::SkinLibraryLoader(std::filesystem::path programFolder)
 
 std::optional<std::string> SkinLibraryLoader::load() {
     if (m_module == nullptr) {
-        EnsureSkinLibraryFile(m_programFolder);
-        if (!m_libraryPath.empty()) {
-            m_module = LoadLibraryW(m_libraryPath.c_str());
+        if (m_libraryPath.empty()) {
+            // No folder of the program's to write in: whatever the system's search finds.
+            if (tryLoad(kSkinLibraryFileName)) {
+                return SkinLibraryFailureMessage(skin::kSetGlassEntry);
+            }
+        } else {
+            EnsureSkinLibraryFile(m_programFolder);
+            if (const std::optional<std::string> unusable = tryLoad(m_libraryPath.c_str())) {
+                // Our own file, hidden from the user: a damaged or foreign one is written
+                // afresh. Loading again also takes a library that another copy of the
+                // program mended meanwhile; where nothing is there and nothing can be
+                // written, the system's search may still find one.
+                const DWORD rewrite = RewriteSkinLibraryFile(m_programFolder);
+                const std::optional<std::string> still = tryLoad(m_libraryPath.c_str());
+                if (still &&
+                    (GetFileAttributesW(m_libraryPath.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                     tryLoad(kSkinLibraryFileName))) {
+                    if (rewrite != ERROR_SUCCESS) {
+                        m_systemError = rewrite;
+                    }
+                    return "无法使用DLL库文件“" + base::Utf8FromPath(m_libraryPath) + "”：" +
+                           *unusable + "；重新写入" +
+                           (rewrite == ERROR_SUCCESS ? "后仍然" + *still
+                                                     : "失败（" + SystemErrorText(rewrite) + "）");
+                }
+            }
         }
-        if (m_module == nullptr) {
-            m_module = LoadLibraryW(kSkinLibraryFileName);
-        }
-        if (m_module == nullptr) {
-            m_systemError = GetLastError();
-            return SkinLibraryFailureMessage(skin::kSetGlassEntry);
-        }
-    }
-    // GetProcAddress gives a FARPROC, to be cast to the entry's own type.
-    m_setGlass = reinterpret_cast<skin::SetGlassEntry>(
-        reinterpret_cast<void*>(GetProcAddress(m_module, skin::kSetGlassEntry)));
-    if (m_setGlass == nullptr) {
-        m_systemError = GetLastError();
-        return SkinLibraryFailureMessage(skin::kSetGlassEntry);
-    }
-    m_attach = reinterpret_cast<skin::AttachEntry>(
-        reinterpret_cast<void*>(GetProcAddress(m_module, skin::kAttachEntry)));
-    if (m_attach == nullptr) {
-        m_systemError = GetLastError();
-        m_setGlass = nullptr;
-        return SkinLibraryFailureMessage(skin::kAttachEntry);
     }
     m_systemError = ERROR_SUCCESS;
     m_setGlass(1);
     return std::nullopt;
+}
+
+std::optional<std::string> SkinLibraryLoader::tryLoad(const wchar_t* name) {
+    m_module = LoadLibraryW(name);
+    if (m_module == nullptr) {
+        m_systemError = GetLastError();
+        return "无法载入（" + SystemErrorText(m_systemError) + "）";
+    }
+    // GetProcAddress gives a FARPROC, to be cast to the entry's own type.
+    m_setGlass = reinterpret_cast<skin::SetGlassEntry>(
+        reinterpret_cast<void*>(GetProcAddress(m_module, skin::kSetGlassEntry)));
+    m_attach = reinterpret_cast<skin::AttachEntry>(
+        reinterpret_cast<void*>(GetProcAddress(m_module, skin::kAttachEntry)));
+    if (m_setGlass != nullptr && m_attach != nullptr) {
+        return std::nullopt;
+    }
+    m_systemError = GetLastError();
+    const char* missing = m_setGlass == nullptr ? skin::kSetGlassEntry : skin::kAttachEntry;
+    FreeLibrary(m_module);
+    m_module = nullptr;
+    m_setGlass = nullptr;
+    m_attach = nullptr;
+    return std::string("缺少输出命令“") + missing + "”";
 }
 
 void SkinLibraryLoader::apply(int number) {

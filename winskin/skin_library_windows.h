@@ -51,14 +51,24 @@ enum class LibraryFile {
 // An empty programFolder writes nothing.
 LibraryFile EnsureSkinLibraryFile(const std::filesystem::path& programFolder);
 
+// Writes SkinLibraryImage() to programFolder \ velmora-skin.dll over whatever
+// file is there (hidden, read-only or foreign: the name is ours), hidden, whole
+// or not at all: written under a name of its own first, then renamed over the
+// old file. ERROR_SUCCESS, or Windows' code of the step that failed (the folder
+// not writable, the file in use); a failure leaves the old file as it was.
+DWORD RewriteSkinLibraryFile(const std::filesystem::path& programFolder);
+
 // "无法找到指定DLL库文件“velmora-skin.dll”中的输出命令“<entry>”".
 std::string SkinLibraryFailureMessage(const char* entry);
 
 // The library loaded at run time. load() writes the library beside the program
-// when it is missing, loads it with LoadLibraryW by its full path (then by its
-// bare name through the system's search, which starts in the program's folder),
-// finds both entries with GetProcAddress and switches glass on; the library
-// stays loaded for the life of the process.
+// when it is missing, loads it with LoadLibraryW by its full path and finds both
+// entries with GetProcAddress. A file there that does not load or lacks the
+// entries (damaged, or someone else's) is written afresh from the program's own
+// copy and loaded again. Without a program folder, or where nothing is there
+// and nothing can be written, the library is loaded by its bare name through
+// the system's search. Once ready, glass is switched on and
+// the library stays loaded for the life of the process.
 class SkinLibraryLoader {
 public:
     explicit SkinLibraryLoader(std::filesystem::path programFolder);
@@ -66,8 +76,8 @@ public:
     SkinLibraryLoader& operator=(const SkinLibraryLoader&) = delete;
 
     // Nothing when the library is ready; else the fatal error box's message,
-    // naming the first entry that could not be had (VelmoraSkinSetGlass when
-    // the library itself did not load). systemError() then holds Windows' code.
+    // naming the file, why it did not load and why it could not be written
+    // again. systemError() then holds Windows' code of the last failure.
     std::optional<std::string> load();
 
     // VelmoraSkinAttach with skin `number`'s bytes (a buffer of the call's own),
@@ -83,6 +93,10 @@ public:
     const std::filesystem::path& libraryPath() const { return m_libraryPath; }
 
 private:
+    // Loads the library of that name or path and finds both entries; on failure
+    // nothing stays loaded and the reason is returned, in words.
+    std::optional<std::string> tryLoad(const wchar_t* name);
+
     std::filesystem::path m_programFolder;
     std::filesystem::path m_libraryPath;
     HMODULE m_module = nullptr;

@@ -33,6 +33,9 @@ constexpr UINT kTrayMessage = WM_APP + 10;
 constexpr UINT kNotifyMessage = WM_APP + 11;
 // Registered, so that it means the same to every copy of the program.
 constexpr wchar_t kActivateMessageName[] = L"Velmora.ActivateMainWindow";
+// The installer and the uninstaller (packaging/windows/velmora.nsi) post this to
+// the window of this class before they replace or remove the program's files.
+constexpr wchar_t kQuitMessageName[] = L"Velmora.QuitForSetup";
 // Room for the open list of a combo box below its field.
 constexpr int kComboListHeight = 200;
 
@@ -130,8 +133,10 @@ MainWindow::MainWindow(std::chrono::year_month_day today, MessageBoxFunction mes
     m_font = WindowFont(m_dpi);
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
     m_activate = RegisterWindowMessageW(kActivateMessageName);
+    m_quit = RegisterWindowMessageW(kQuitMessageName);
     // Another copy is ours to hear even when this one runs with more rights.
     ChangeWindowMessageFilterEx(m_window, m_activate, MSGFLT_ALLOW, nullptr);
+    ChangeWindowMessageFilterEx(m_window, m_quit, MSGFLT_ALLOW, nullptr);
     m_tray = std::make_unique<TrayIcon>(m_window, kTrayMessage, programIcon(false));
     makeControls(today);
     layOut();
@@ -761,6 +766,13 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             if (message == m_taskbarCreated && m_taskbarCreated != 0) {
                 m_tray->taskbarCreated();
+                return 0;
+            }
+            if (message == m_quit && m_quit != 0) {
+                // The installer or the uninstaller replaces the program's files: it told
+                // the user, who agreed, so the program ends at once and asks nothing
+                // more. What it had armed ends with it, as at any exit.
+                exitProgram(0);
                 return 0;
             }
             if (message == m_activate && m_activate != 0) {

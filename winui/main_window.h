@@ -32,6 +32,10 @@ class TrayIcon;
 // Keyboard: Tab moves between the controls, Esc closes the window (unless an
 // open list takes it), Enter does nothing; pass every message of the loop
 // through preTranslate().
+//
+// The registered message "Velmora.QuitForSetup", which the installer and the
+// uninstaller post before they touch the program's files, ends the message
+// loop at once with code 0, asking nothing.
 class MainWindow final : public presenter::MainView {
 public:
     // today: the date box's first date. skins: the skinning library, or none
@@ -139,6 +143,7 @@ private:
     presenter::TrayMenu m_trayMenu;
     UINT m_taskbarCreated = 0;
     UINT m_activate = 0;  // another copy's activateRunningWindow()
+    UINT m_quit = 0;      // the installer's or the uninstaller's request to end
     bool m_closing = false;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -14,7 +15,8 @@ namespace velmora::platform {
 // anyone; setLocalAnnounced() does the same and reports it, as the system does
 // when the clock is set; suspend() lets time pass while the machine sleeps (the
 // wall clock and the uptime move on, steady time and the event loop's timers do
-// not) and reports the resume.
+// not) and reports the resume. setStartAt() places the user's start (a Fast
+// Startup resume) on the boot clock; it is the kernel's boot (0) until set.
 class FakeClock final : public Clock, public TimeEvents {
 public:
     explicit FakeClock(LocalMillis local = LocalMillis{}, std::uint64_t msSinceBoot = 0)
@@ -23,6 +25,9 @@ public:
     LocalMillis localNow() const override { return m_local; }
     std::chrono::steady_clock::time_point steadyNow() const override { return m_steady; }
     std::uint64_t msSinceBoot() const override { return m_msSinceBoot; }
+    std::uint64_t msSinceStart() const override {
+        return m_msSinceBoot - std::min(m_startAtBootMs, m_msSinceBoot);
+    }
 
     void setListener(Listener listener) override { m_listener = std::move(listener); }
 
@@ -33,6 +38,7 @@ public:
     }
     void setLocal(LocalMillis local) { m_local = local; }
     void setMsSinceBoot(std::uint64_t ms) { m_msSinceBoot = ms; }
+    void setStartAt(std::uint64_t bootMs) { m_startAtBootMs = bootMs; }
 
     void setLocalAnnounced(LocalMillis local) {
         m_local = local;
@@ -53,6 +59,7 @@ private:
     LocalMillis m_local;
     std::chrono::steady_clock::time_point m_steady{};
     std::uint64_t m_msSinceBoot;
+    std::uint64_t m_startAtBootMs = 0;
     Listener m_listener;
 };
 

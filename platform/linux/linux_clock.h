@@ -11,6 +11,8 @@ public:
     LocalMillis localNow() const override;
     std::chrono::steady_clock::time_point steadyNow() const override;
     std::uint64_t msSinceBoot() const override;
+    // The kernel's boot: Linux has no "shut down" that keeps the kernel.
+    std::uint64_t msSinceStart() const override { return msSinceBoot(); }
 };
 
 }  // namespace velmora::platform

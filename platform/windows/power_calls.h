@@ -21,8 +21,9 @@ public:
     // SetSuspendState(hibernate, FALSE, FALSE): true when Windows took the request.
     virtual bool setSuspendState(bool hibernate) = 0;
 
-    // PostMessage(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, 2): posted, never sent,
-    // so that no hung window can hold the program up. True when the message was posted.
+    // PostMessage(window, WM_SYSCOMMAND, SC_MONITORPOWER, 2) to the program's own main window,
+    // whose default handling turns the display off: posted, never sent, so that the request
+    // returns at once. True when the message was posted.
     virtual bool postMonitorOff() = 0;
 
     // GetLastError() right after the last call that failed.

@@ -40,8 +40,13 @@ bool SystemPowerCalls::setSuspendState(bool hibernate) {
 }
 
 bool SystemPowerCalls::postMonitorOff() {
-    // 2: the display off (1 would be low power, -1 on).
-    const bool posted = ::PostMessageW(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, 2) != 0;
+    // 2: the display off (1 would be low power, -1 on). Our own window only: a broadcast would
+    // reach every program's windows, and some act on it in their own ways.
+    if (m_window == nullptr) {
+        m_lastError = ERROR_INVALID_WINDOW_HANDLE;
+        return false;
+    }
+    const bool posted = ::PostMessageW(m_window, WM_SYSCOMMAND, SC_MONITORPOWER, 2) != 0;
     m_lastError = posted ? ERROR_SUCCESS : ::GetLastError();
     return posted;
 }

@@ -4,9 +4,16 @@
 
 namespace velmora::platform {
 
-// The real calls of PowerCalls. Only the composition root creates one; no test does.
+// The real calls of PowerCalls. Only the composition root creates one; tests make only the
+// calls that end nothing (the display's message, the privilege).
+//
+// The display's message goes to the program's own main window, set with setWindow() once it
+// exists: its default handling turns the display off. Before a window is set the request is
+// refused (ERROR_INVALID_WINDOW_HANDLE).
 class SystemPowerCalls final : public PowerCalls {
 public:
+    void setWindow(HWND window) { m_window = window; }
+
     bool enableShutdownPrivilege() override;
     bool exitWindows(UINT flags, DWORD reason) override;
     bool setSuspendState(bool hibernate) override;
@@ -14,6 +21,7 @@ public:
     DWORD lastError() const override { return m_lastError; }
 
 private:
+    HWND m_window = nullptr;
     DWORD m_lastError = 0;
 };
 

@@ -14,7 +14,7 @@ namespace velmora::platform {
 //                              applications are asked to close and may save first
 //   Forced...                  the same with EWX_FORCE: they are not asked
 //   Suspend, Hibernate         SetSuspendState
-//   DisplayOff                 SC_MONITORPOWER posted to every top-level window
+//   DisplayOff                 SC_MONITORPOWER posted to the program's own main window
 //
 // Shutting down, restarting, suspending and hibernating first enable SeShutdownPrivilege and
 // are Refused without asking Windows when the account does not hold it; logging off needs no

@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/clock.h"
 #include "platform/fake/fake_clock.h"
@@ -26,9 +27,11 @@
 namespace velmora::platform {
 
 // The fake clock, passing time by advancing it: its wall clock is where the world has taken
-// it since 2024-05-01 22:29:59.250, some nine hours after the boot.
+// it since 2024-05-01 22:29:59.250, some nine hours after the kernel's boot and eight after
+// the start the user saw.
 class FakeClockWorld {
 public:
+    FakeClockWorld() { m_clock.setStartAt(3'600'000); }
     Clock& clock() { return m_clock; }
     void pass(std::chrono::milliseconds step) {
         m_clock.advance(step);
@@ -123,8 +126,25 @@ TYPED_TEST_P(ClockContract, TheWallClockKeepsMilliseconds) {
     EXPECT_TRUE(sawMilliseconds);
 }
 
+TYPED_TEST_P(ClockContract, TheUsersUptimeIsWithinTheBootClockAndMovesWithIt) {
+    using std::chrono::milliseconds;
+    Clock& clock = this->world.clock();
+    const std::uint64_t start = clock.msSinceStart();
+    const std::uint64_t boot = clock.msSinceBoot();
+    EXPECT_LE(start, boot);
+    this->world.pass(milliseconds{60});
+    const std::uint64_t laterBoot = clock.msSinceBoot();
+    const std::uint64_t laterStart = clock.msSinceStart();
+    EXPECT_LE(laterStart, clock.msSinceBoot());
+    const auto moved = static_cast<std::int64_t>(laterStart - start);
+    const auto bootMoved = static_cast<std::int64_t>(laterBoot - boot);
+    EXPECT_LE(std::abs(moved - bootMoved), kClockSlack.count())
+        << "the user's uptime moved " << moved << " ms, the boot clock " << bootMoved << " ms";
+}
+
 REGISTER_TYPED_TEST_SUITE_P(ClockContract, TheWallClockIsTheLocalTimeOfTheSystemClock,
                             AllThreeClocksMoveOnTogether, SteadyTimeAndTheUptimeNeverGoBack,
-                            TheUptimeCountsFromTheSystemsStart, TheWallClockKeepsMilliseconds);
+                            TheUptimeCountsFromTheSystemsStart, TheWallClockKeepsMilliseconds,
+                            TheUsersUptimeIsWithinTheBootClockAndMovesWithIt);
 
 }  // namespace velmora::platform

@@ -1,7 +1,8 @@
 """velmora-test.exe under Wine and its skinning library, velmora-skin.dll: the
 first start writes the library hidden beside the program and draws skin 8, the
-skin button steps to 33 and back to 1, a file of the library's name is never
-replaced, and one that is no library ends the program with the fatal box.
+skin button steps to 33 and back to 1, a damaged library is written afresh and
+the program runs, and one that cannot be written again ends the program with
+the fatal box, which names the file and why.
 
 All in one prefix: making one takes longer than everything done in it."""
 
@@ -15,8 +16,8 @@ from wine_scenario import CAPTION, CONTROLS, CLIENT_EDGE, WineScenario, main
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 LIBRARY_NAME = "velmora-skin.dll"
-FATAL_TEXT = ("运行时出错!\n\n错误信息：无法找到指定DLL库文件“velmora-skin.dll”"
-              "中的输出命令“VelmoraSkinSetGlass”\n")
+FATAL_START = ("运行时出错!\n\n错误信息：无法使用DLL库文件“C:\\Program Files\\Velmora\\"
+               "velmora-skin.dll”：无法载入（错误代码 ")
 MB_ICONERROR = 16
 # A spot of the window's own background, between the two group boxes.
 BACKGROUND_SPOT = (300, 256)
@@ -66,7 +67,7 @@ class Skins(WineScenario):
         lines = path.read_bytes().decode("gbk").split("\r\n")
         return lines[lines.index("[配置1]") + 1].removeprefix("配置=")
 
-    def test_library_file_skin_button_and_a_broken_library(self):
+    def test_library_file_skin_button_and_a_damaged_library(self):
         library = self.library()
         self.assertFalse(library.exists())
         velmora = self.start_program()
@@ -88,22 +89,39 @@ class Skins(WineScenario):
         velmora.click("exit")
         self.assertEqual(self.exit_code(velmora), 0)
 
-        # A file of the library's name that is no library: left as it is, and
-        # the program stops at start with the fatal box and code -1, its window
-        # never shown.
+        # A damaged library, hidden from the user, is ours: written afresh,
+        # hidden again, and the program runs in its skin.
         broken = b"MZ but no library\r\n"
         self.desktop.run(["wine", "cmd", "/c", "attrib", "-h",
                           f"{self.desktop.PROGRAM_FOLDER}\\{LIBRARY_NAME}"])
         library.write_bytes(broken)
-        process = self.desktop.start_program("program-broken.log")
+        velmora = self.start_program()
+        self.assertEqual(library.read_bytes(), Path(self.library_image).read_bytes())
+        self.assertEqual(self.attributes(), {"H"})
+        self.assert_skin_drawn(velmora, 1)
+        self.assertEqual(self.desktop.boxes(), [])
+        velmora.click("exit")
+        self.assertEqual(self.exit_code(velmora), 0)
+
+        # Something of its name that cannot be replaced (a folder): the program
+        # stops at start with the fatal box, which names the file and says why
+        # it neither loaded nor could be written again; code -1, its window
+        # never shown, the folder left as it was.
+        library.unlink()
+        library.mkdir()
+        process = self.desktop.start_program("program-unmendable.log")
         box = self.desktop.wait_for(lambda: self.desktop.find_window(process.pid, "错误"),
                                     "the fatal error box", timeout=60)
-        self.assertEqual(self.desktop.boxes(), [(MB_ICONERROR, "错误", FATAL_TEXT)])
+        boxes = self.desktop.boxes()
+        self.assertEqual(len(boxes), 1, boxes)
+        style, title, text = boxes[0]
+        self.assertEqual((style, title), (MB_ICONERROR, "错误"))
+        self.assertTrue(text.startswith(FATAL_START), text)
+        self.assertIn("；重新写入失败（错误代码 ", text)
         self.assertIsNone(self.desktop.find_window(process.pid, CAPTION))
         self.desktop.key(box, "Return")
         self.assertEqual(self.exit_code(types.SimpleNamespace(process=process)), -1)
-        self.assertEqual(library.read_bytes(), broken)
-        self.assertEqual(self.attributes(), set())
+        self.assertTrue(library.is_dir())
 
 
 if __name__ == "__main__":

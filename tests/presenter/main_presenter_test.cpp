@@ -345,6 +345,26 @@ TEST_F(MainPresenterTest, TrayClicksToggleTheWindow) {
     }
 }
 
+// Where a "shut down" only hibernated the kernel, the boot clock counts days; the
+// uptime shown and 开机后 count from the start the user saw.
+TEST_F(MainPresenterTest, AfterBootCountsFromTheStartTheUserSaw) {
+    constexpr std::uint64_t kThreeDays = 3ull * 24 * 3'600'000;
+    m_clock.setMsSinceBoot(kThreeDays + 30 * 60'000);
+    m_clock.setStartAt(kThreeDays);  // a Fast Startup resume at 09:30
+    start();
+    EXPECT_EQ(m_view.uptimeText, "0 时 30 分");
+    m_view.form.mode = TimingMode::AfterBoot;
+    m_view.form.bootHours = "2";
+    m_view.form.bootMinutes = "0";
+    m_presenter->startClicked();
+    EXPECT_TRUE(m_view.boxes.empty());
+    ASSERT_TRUE(schedule().onceRunning());
+    runUntil(OnMay(1, 11h + 29min + 59s));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(1, 11h + 30min));
+    EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
+}
+
 // ------------------------------------------------------- the once-watcher
 
 TEST_F(MainPresenterTest, CountdownFiresOnceAtItsSecond) {

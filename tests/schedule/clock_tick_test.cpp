@@ -52,6 +52,16 @@ TEST(UptimeMs, WrapsAtThirtyTwoBits) {
     EXPECT_EQ(ReadClockTick(clock).uptimeText, "1 时 0 分");
 }
 
+TEST(UptimeMs, CountsFromTheStartTheUserSawNotTheKernelsBoot) {
+    FakeClock clock;
+    clock.setMsSinceBoot(5ull * 24 * 3'600'000);
+    clock.setStartAt(5ull * 24 * 3'600'000 - 2 * 3'600'000 - 60'000);
+    EXPECT_EQ(UptimeMs(clock), 7'260'000u);
+    EXPECT_EQ(ReadClockTick(clock).uptimeText, "2 时 1 分");
+    clock.suspend(milliseconds{3'600'000});  // a sleep later counts, as the tick count does
+    EXPECT_EQ(UptimeMs(clock), 10'860'000u);
+}
+
 TEST(BootTime, CountsBackWholeSecondsFromTheLastReading) {
     const base::DateTime lastReading = base::MakeDateTime(2024, 5, 1, 8, 0, 0);
     const struct {

@@ -2,14 +2,24 @@
 # velmora-setup.exe under Wine, silently: it installs the program into Program
 # Files with its hidden skinning library, a Start-menu entry and an uninstall
 # entry; its uninstaller removes the program, the hidden skinning library and
-# the logon entry, and the user's settings only with /REMOVESETTINGS.
+# the logon entry, and the user's settings only with /REMOVESETTINGS. The
+# program it installs is the build's, without debugging sections.
 #
-#   tests/windows/installer_test.sh <velmora-setup.exe>
+# Then the same installer holding the test program (velmora-test-setup.exe,
+# whose program writes its power requests to a file): installing over a running
+# copy and removing it while it runs end that copy and replace or remove every
+# file, with exit code 0; a copy that cannot be asked to end (it shows no main
+# window) leaves its files in place, and both say so with exit code 2.
 #
-# Run by ctest inside the prefix of scripts/run-windows-tests.sh.
+#   tests/windows/installer_test.sh <velmora-setup.exe> <velmora-test-setup.exe>
+#
+# Run by ctest inside the prefix of scripts/run-windows-tests.sh, with
+# VELMORA_PROGRAM and VELMORA_TEST_PROGRAM naming the built programs.
 set -euo pipefail
 
-setup=${1:?usage: $0 <velmora-setup.exe>}
+setup=${1:?usage: $0 <velmora-setup.exe> <velmora-test-setup.exe>}
+test_setup=${2:?usage: $0 <velmora-setup.exe> <velmora-test-setup.exe>}
+: "${VELMORA_PROGRAM:?}" "${VELMORA_TEST_PROGRAM:?}"
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 : "${WINEPREFIX:?run the Windows tests with scripts/run-windows-tests.sh}"
@@ -48,8 +58,8 @@ eventually() {
 }
 
 # attrib's letters for the library (Wine marks every file A as well).
-library_hidden() {
-  "$wine_run" cmd /c attrib 'C:\Program Files\Velmora\velmora-skin.dll' 2>/dev/null |
+library_hidden() {  # library_hidden [<folder>]
+  "$wine_run" cmd /c attrib "${1:-C:\Program Files\Velmora}\velmora-skin.dll" 2>/dev/null |
     tr -d '\r' | grep -q '^[A ]*H'
 }
 
@@ -64,6 +74,8 @@ install() {
   "$wine_run" "$setup" /S
   # The installer ends when it is done; the files must be there.
   check "velmora.exe installed" test -f "$install_dir/velmora.exe"
+  check "the shipped program is the build's, without debugging sections" \
+    cmp -s "$install_dir/velmora.exe" "$VELMORA_PROGRAM"
   # A user who may not write into Program Files still finds the library.
   check "skinning library installed" test -s "$install_dir/velmora-skin.dll"
   check "skinning library hidden" library_hidden
@@ -86,6 +98,10 @@ uninstalled() {
     ! reg_has "$uninstall_key" DisplayName
 }
 
+test_uninstalled() {
+  [[ ! -e $test_dir ]] && ! reg_has "$uninstall_key" DisplayName
+}
+
 uninstall() {  # uninstall [/REMOVESETTINGS]
   "$wine_run" "$install_dir/uninstall.exe" /S "$@"
   check "uninstalled" eventually uninstalled
@@ -106,6 +122,115 @@ install
 uninstall /REMOVESETTINGS
 check "settings removed with /REMOVESETTINGS" test ! -e "$settings_dir/delp.ini"
 check "settings folder removed" test ! -e "$settings_dir"
+
+# ---- A running copy ----
+
+# In a folder without spaces: /D= and _?= take the rest of the command line
+# unquoted, and Wine quotes an argument with a space.
+test_folder='C:\VelmoraTest'
+test_dir=$(unix_path "$test_folder")
+test_program="$test_folder\velmora.exe"
+scratch=$(mktemp -d)
+copies=()
+stop_copies() {  # ends the copies this test started that still run, by their ids
+  local pid
+  for pid in "${copies[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+trap 'stop_copies; rm -rf "$scratch"' EXIT
+
+# Starts the installed program in the background, as the user would; its id in
+# $copy. With `boxed`, without its power-request file: it then shows only a box
+# saying so, no main window, and holds its program file all the same. A copy
+# with a window is ready once it has written its skinning library, which it
+# does as its main window starts skinning: the library is removed first.
+start_copy() {  # start_copy [boxed]
+  if [[ ${1:-} == boxed ]]; then
+    env -u VELMORA_TEST_POWER_LOG "$wine_run" "$test_program" >/dev/null 2>&1 </dev/null &
+    copy=$!
+    copies+=("$copy")
+    sleep 3
+  else
+    rm -f "$test_dir/velmora-skin.dll"
+    VELMORA_TEST_POWER_LOG=$scratch/power.log VELMORA_TEST_BOX_LOG=$scratch/boxes.log \
+      "$wine_run" "$test_program" >/dev/null 2>&1 </dev/null &
+    copy=$!
+    copies+=("$copy")
+    check "the copy started its main window" eventually test -s "$test_dir/velmora-skin.dll"
+    sleep 1
+  fi
+  check "the copy runs" running "$copy"
+}
+running() {  # running <id>: the process is there and has not ended (no zombie)
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z* ]]
+}
+ended() {  # ended <id>: the copy ended, and its exit code was 0
+  local i
+  for ((i = 0; i < 60; i++)); do
+    if ! running "$1"; then
+      wait "$1"
+      return
+    fi
+    sleep 0.5
+  done
+  return 1
+}
+exit_code() {  # exit_code <command...>: the command's exit code, in $code
+  code=0
+  "$@" || code=$?
+}
+# The uninstaller, run from a copy of its own (with _?= it works in the folder
+# and waits), so that its exit code is the removal's.
+uninstall_waiting() {
+  cp "$test_dir/uninstall.exe" "$scratch/uninstall.exe"
+  exit_code "$wine_run" "$scratch/uninstall.exe" /S "_?=$test_folder"
+}
+# Marks the installed program as the old one: bytes after its image, which
+# Windows ignores, so it runs as before. A file the installer replaced is the
+# build's again.
+mark_old() {
+  printf 'old copy' >>"$test_dir/velmora.exe"
+}
+still_old() {
+  [[ $(tail -c 8 "$test_dir/velmora.exe") == 'old copy' ]]
+}
+
+echo "install the test program, then install it again over a running copy"
+exit_code "$wine_run" "$test_setup" /S "/D=$test_folder"
+check "first install succeeded" test "$code" -eq 0
+mark_old
+start_copy
+exit_code "$wine_run" "$test_setup" /S "/D=$test_folder"
+check "install over a running copy succeeded (exit code $code)" test "$code" -eq 0
+check "the running copy was asked to end, and ended with 0" ended "$copy"
+check "velmora.exe replaced with the new one" cmp -s "$test_dir/velmora.exe" "$VELMORA_TEST_PROGRAM"
+check "skinning library in place" test -s "$test_dir/velmora-skin.dll"
+check "no power request came" test ! -s "$scratch/power.log"
+
+echo "a copy that cannot be asked to end: install and uninstall fail, and say so"
+mark_old
+start_copy boxed
+exit_code "$wine_run" "$test_setup" /S "/D=$test_folder"
+check "install over a copy that holds its file failed (exit code $code)" test "$code" -eq 2
+check "the old program left as it was" still_old
+uninstall_waiting
+check "uninstall with a copy that holds its file failed (exit code $code)" test "$code" -eq 2
+check "the program left in place" test -f "$test_dir/velmora.exe"
+check "the skinning library left in place, hidden" library_hidden "$test_folder"
+check "the uninstall entry kept" reg_has "$uninstall_key" DisplayName
+kill "$copy"
+wait "$copy" 2>/dev/null || true
+
+echo "uninstall while a copy runs"
+start_copy
+uninstall_waiting
+check "uninstall with a running copy succeeded (exit code $code)" test "$code" -eq 0
+check "the running copy was asked to end, and ended with 0" ended "$copy"
+check "nothing of the program remains" test ! -e "$test_dir"
+check "uninstall entry removed" eventually test_uninstalled
 
 if ((failures > 0)); then
   echo "$failures check(s) failed" >&2

@@ -57,5 +57,29 @@ TEST(MainWindowSystemMessages, ClockSetAndPowerChangesReachTheObserverUntilItIsC
     EXPECT_TRUE(seen.empty());
 }
 
+// The installer's request, found as the installer finds it (the window's class, a message
+// registered by name), ends the message loop with 0 and asks nothing.
+TEST(MainWindowSetupRequest, TheInstallersQuitMessageEndsTheLoopAtOnce) {
+    MainWindow window(2026y / 5 / 1d, NoBoxes(), nullptr);
+    const HWND found = FindWindowW(L"VelmoraMainWindow", nullptr);
+    ASSERT_EQ(found, window.handle());
+    const UINT quit = RegisterWindowMessageW(L"Velmora.QuitForSetup");
+    ASSERT_NE(quit, 0u);
+    ASSERT_TRUE(PostMessageW(found, quit, 0, 0));
+    MSG message{};
+    bool quitSeen = false;
+    int code = -1;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quitSeen = true;
+            code = static_cast<int>(message.wParam);
+            break;
+        }
+        DispatchMessageW(&message);
+    }
+    EXPECT_TRUE(quitSeen);
+    EXPECT_EQ(code, 0);
+}
+
 }  // namespace
 }  // namespace velmora::winui

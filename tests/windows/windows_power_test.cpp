@@ -35,7 +35,7 @@ public:
         return answer(!refusing, refusal);
     }
     bool postMonitorOff() override {
-        m_calls.push_back("PostMessage(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, 2)");
+        m_calls.push_back("PostMessage(window, WM_SYSCOMMAND, SC_MONITORPOWER, 2)");
         return answer(!refusing, refusal);
     }
     DWORD lastError() const override { return m_lastError; }
@@ -82,7 +82,7 @@ std::string callOf(PowerRequest request) {
         case PowerRequest::Hibernate:
             return "SetSuspendState(hibernate)";
         case PowerRequest::DisplayOff:
-            return "PostMessage(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, 2)";
+            return "PostMessage(window, WM_SYSCOMMAND, SC_MONITORPOWER, 2)";
     }
     return "?";
 }
@@ -240,6 +240,72 @@ TEST(SystemPowerCalls, EnablesTheShutDownPrivilegeInThisProcessesToken) {
     ASSERT_FALSE(shutdownPrivilegeEnabled());
     EXPECT_EQ(EnableShutdownPrivilege(), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(shutdownPrivilegeEnabled());
+}
+
+// A top-level window of the test's own that notes each display request it receives and
+// keeps it from Windows' default handling (which would turn the display off).
+class DisplayRequestWindow {
+public:
+    DisplayRequestWindow() {
+        static const ATOM kClass = [] {
+            WNDCLASSW windowClass{};
+            windowClass.lpfnWndProc = procedure;
+            windowClass.hInstance = ::GetModuleHandleW(nullptr);
+            windowClass.lpszClassName = L"VelmoraDisplayRequestTest";
+            return ::RegisterClassW(&windowClass);
+        }();
+        m_window = ::CreateWindowExW(0, MAKEINTATOM(kClass), L"", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                     100, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    }
+    ~DisplayRequestWindow() { ::DestroyWindow(m_window); }
+    DisplayRequestWindow(const DisplayRequestWindow&) = delete;
+    DisplayRequestWindow& operator=(const DisplayRequestWindow&) = delete;
+
+    HWND handle() const { return m_window; }
+    const std::vector<LPARAM>& requests() const { return m_requests; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            ::SetWindowLongPtrW(window, GWLP_USERDATA,
+                                reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self =
+            reinterpret_cast<DisplayRequestWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MONITORPOWER) {
+            if (self != nullptr) {
+                self->m_requests.push_back(lParam);
+            }
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    HWND m_window = nullptr;
+    std::vector<LPARAM> m_requests;
+};
+
+TEST(SystemPowerCalls, TheDisplayRequestGoesToTheProgramsOwnWindowOnly) {
+    DisplayRequestWindow ours;
+    DisplayRequestWindow another;
+    ASSERT_NE(ours.handle(), nullptr);
+    ASSERT_NE(another.handle(), nullptr);
+
+    SystemPowerCalls calls;
+    // No window yet: refused, nothing posted anywhere.
+    EXPECT_FALSE(calls.postMonitorOff());
+    EXPECT_EQ(calls.lastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+
+    calls.setWindow(ours.handle());
+    ASSERT_TRUE(calls.postMonitorOff());
+    EXPECT_EQ(calls.lastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    // Posted: nothing has arrived before the message loop turns.
+    EXPECT_TRUE(ours.requests().empty());
+    Pump([&ours] { return !ours.requests().empty(); });
+    Pump([] { return false; });
+    EXPECT_EQ(ours.requests(), std::vector<LPARAM>{2});
+    EXPECT_TRUE(another.requests().empty()) << "the request reached another top-level window";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/wide_text_windows.h"
 #include "skin/skin_data.h"
 #include "tests/support/test_support.h"
 #include "winskin/skin_library_windows.h"
@@ -114,17 +115,21 @@ TEST(SkinBytesTest, TheThirtyThreeSkinsAreTheShippedFiles) {
     }
 }
 
-// A library file the program cannot use ends in the fatal box's message, and
-// is left as it is.
-TEST(SkinLibraryLoaderTest, ReportsALibraryItCannotUse) {
+// A library file that does not load or lacks the entries is ours all the same:
+// written afresh from the program's copy, hidden, and loaded.
+TEST(SkinLibraryLoaderTest, MendsALibraryItCannotUse) {
     wchar_t system[MAX_PATH];
     ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
     const struct {
         const char* what;
         std::optional<std::filesystem::path> copyOf;  // else bytes that are no library
+        DWORD attributes;
     } kCases[] = {
-        {"bytes that are no library", std::nullopt},
-        {"a library without the entries", std::filesystem::path(system) / L"msimg32.dll"},
+        {"bytes that are no library", std::nullopt, FILE_ATTRIBUTE_HIDDEN},
+        {"a library without the entries", std::filesystem::path(system) / L"msimg32.dll",
+         FILE_ATTRIBUTE_NORMAL},
+        {"a damaged file, read-only and hidden", std::nullopt,
+         FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
@@ -133,17 +138,47 @@ TEST(SkinLibraryLoaderTest, ReportsALibraryItCannotUse) {
         const std::string bytes = c.copyOf ? ReadBytes(*c.copyOf) : std::string("MZ broken");
         ASSERT_FALSE(bytes.empty());
         WriteBytes(library, bytes);
+        SetFileAttributesW(library.c_str(), c.attributes);
         SkinLibraryLoader loader(folder.path());
         const std::optional<std::string> error = loader.load();
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(*error,
-                  "无法找到指定DLL库文件“velmora-skin.dll”中的输出命令“VelmoraSkinSetGlass”");
-        EXPECT_NE(loader.systemError(), static_cast<DWORD>(ERROR_SUCCESS));
-        EXPECT_EQ(ReadBytes(library), bytes);
-        // Nothing to call: the calls do nothing.
-        EXPECT_EQ(loader.attach(nullptr, 0), 0);
-        loader.apply(8);
+        EXPECT_FALSE(error.has_value()) << error.value_or("");
+        EXPECT_EQ(loader.systemError(), static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(ReadBytes(library), Bytes(SkinLibraryImage()));
+        EXPECT_EQ(AttributesOf(library), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+        ExpectOnly(folder.path(), {"velmora-skin.dll"});
     }
+}
+
+// Only a library that cannot be written again ends in the fatal box's message,
+// which names the file and both reasons; the file is left as it was.
+TEST(SkinLibraryLoaderTest, ReportsALibraryItCannotMend) {
+    TempDir folder;
+    const std::filesystem::path library = folder.path() / "velmora-skin.dll";
+    WriteBytes(library, "MZ broken");
+    // Held open by someone else, sharing nothing: neither loaded nor replaced.
+    const HANDLE held = CreateFileW(library.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    SkinLibraryLoader loader(folder.path());
+    const std::optional<std::string> error = loader.load();
+    CloseHandle(held);
+    ASSERT_TRUE(error.has_value());
+    const std::string named =
+        "无法使用DLL库文件“" + base::Utf8FromPath(library) + "”：无法载入（错误代码 ";
+    EXPECT_EQ(error->rfind(named, 0), 0u) << *error;
+    EXPECT_NE(error->find("；重新写入失败（错误代码 " + std::to_string(loader.systemError())),
+              std::string::npos)
+        << *error;
+    EXPECT_NE(loader.systemError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(ReadBytes(library), "MZ broken");
+    ExpectOnly(folder.path(), {"velmora-skin.dll"});
+    // Nothing to call: the calls do nothing.
+    EXPECT_EQ(loader.attach(nullptr, 0), 0);
+    loader.apply(8);
+
+    // Once the file is free, a second try mends it.
+    EXPECT_FALSE(loader.load().has_value());
+    EXPECT_EQ(ReadBytes(library), Bytes(SkinLibraryImage()));
 }
 
 // ---- The library on real windows ----
