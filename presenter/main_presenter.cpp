@@ -48,7 +48,12 @@ void MainPresenter::start() {
     // from a LastClockReading of 0.0.
     clockTick();
     windowStateChanged();  // puts the tray icon in place
-    m_view.showCentred();
+    if (!m_state.startInTray) {
+        m_view.showCentred();
+    } else if (!m_view.trayAvailable()) {
+        // Hidden with no tray to bring it back from, the window would be lost.
+        m_view.showMinimised();
+    }
     armClock();
     followVisibility();
 }

@@ -52,6 +52,11 @@ std::string SchedulePresenter::notKeptText(schedule::RepeatKind kind, bool saved
            "：本次运行中照常执行，电脑重启后不会恢复";
 }
 
+std::string SchedulePresenter::switchedOffText(schedule::RepeatKind kind) {
+    return TaskName(kind) +
+           "已启动，但本程序的开机启动已被关闭：本次运行中照常执行，电脑重启后不会恢复";
+}
+
 std::string SchedulePresenter::momentText(base::DateTime moment) {
     return MomentText(moment);
 }
@@ -135,7 +140,10 @@ void SchedulePresenter::startClicked() {
         m_settings.load();
     }
     if (!written || !registered) {
-        notify(notKeptText(result.repeatTask->kind, written));
+        const bool switchedOff = written && m_services.autostart.state(m_services.programPath) ==
+                                                platform::AutostartState::SwitchedOff;
+        notify(switchedOff ? switchedOffText(result.repeatTask->kind)
+                           : notKeptText(result.repeatTask->kind, written));
     }
 }
 

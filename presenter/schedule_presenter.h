@@ -113,6 +113,9 @@ public:
     // A repeating task that runs now but will not survive a restart: the
     // settings could not be written (saved false) or the logon entry could not.
     static std::string notKeptText(schedule::RepeatKind kind, bool saved);
+    // ... or its logon entry is there but the user switched it off, which
+    // stays so.
+    static std::string switchedOffText(schedule::RepeatKind kind);
     // A recorded repeating task whose time could not be read at start-up.
     static std::string brokenRecordText(schedule::RepeatKind kind);
     static std::string cancelledText();  // "已取消本次任务"

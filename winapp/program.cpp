@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <shellapi.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "base/date_time.h"
 #include "base/wide_text_windows.h"
 #include "persist/profile_file.h"
+#include "platform/autostart.h"
 #include "platform/program_location.h"
 #include "platform/windows/registry_autostart.h"
 #include "platform/windows/windows_clock.h"
@@ -60,6 +62,19 @@ private:
     winskin::SkinLibraryLoader m_loader;
 };
 
+// Whether the command line holds the logon entry's argument: a start at logon
+// waits in the tray. Other arguments are no business of the program's.
+bool StartsInTray() {
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool inTray = false;
+    for (int i = 1; arguments != nullptr && i < count; ++i) {
+        inTray = inTray || base::Utf8FromWide(arguments[i]) == platform::kLogonArgument;
+    }
+    LocalFree(arguments);
+    return inTray;
+}
+
 }  // namespace
 
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
@@ -72,6 +87,7 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     }
     const auto location = platform::CurrentProgramLocation();
     presenter::ProgramState state;
+    state.startInTray = StartsInTray();
     if (location) {
         state.programFolder = location->folder;
         state.programFileName = location->fileName;
