@@ -39,7 +39,9 @@ void MainPresenter::start() {
     m_started = true;
     m_view.startSkinning();
     m_settings.startUp([this] { startUpSkin(); });
-    if (m_state.settingsFoundAtStart) {
+    if (m_state.settingsFoundAtStart && m_state.settingsCarriedOver) {
+        m_schedule.takeOverFormerTask();
+    } else if (m_state.settingsFoundAtStart) {
         m_schedule.rearmAtStartUp();
     }
     showCalendar();

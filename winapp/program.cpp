@@ -99,7 +99,9 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     // The composition root: the one place that picks the real backends.
     const platform::WindowsClock clock;
     const platform::WindowsFilePlaces places = platform::WindowsFilePlaces::fromSystem();
-    platform::CarryOverFormerSettings(places, std::filesystem::path(persist::kSettingsFileName));
+    state.settingsCarriedOver = platform::CarryOverFormerSettings(
+                                    places, std::filesystem::path(persist::kSettingsFileName)) ==
+                                platform::CarryOver::Copied;
     // Without an application-data folder there is nowhere to keep settings.
     // Never fall back to the working folder (the program's own): point at a
     // path below a device, which reads as unreadable and refuses every save.

@@ -44,7 +44,8 @@ const char* const kProgram = "/opt/velmora/velmora";
 
 // How a start of the program came about.
 struct StartedBy {
-    bool logonEntry = false;  // by the logon entry, with its argument
+    bool logonEntry = false;   // by the logon entry, with its argument
+    bool carriedOver = false;  // taking over an older installation's settings file
 };
 
 class LogonStartTest : public ::testing::Test {
@@ -55,6 +56,7 @@ protected:
         m_presenter.reset();
         m_state = std::make_unique<ProgramState>();
         m_state->startInTray = how.logonEntry;
+        m_state->settingsCarriedOver = how.carriedOver;
         m_view = FakeMainView{};
         m_view.form.hour = "12";
         m_view.form.minute = "12";
@@ -197,6 +199,69 @@ TEST_F(LogonStartTest, StartedByTheUserTheWindowShows) {
     EXPECT_TRUE(m_view.shown);
     EXPECT_TRUE(m_view.centred);
     EXPECT_FALSE(m_view.minimised);
+}
+
+// ------------------------------------------------------------ older settings taken over
+
+TEST_F(LogonStartTest, ACarriedOverFileArmsNothingAndSaysSoOnce) {
+    const struct {
+        const char* name;
+        std::vector<std::string> record;
+        RepeatKind kind;
+    } kCases[] = {
+        {"daily", {"2024年4月30日", "10", "1", "0", "1", "0"}, RepeatKind::Daily},
+        {"weekly", {"2024年4月24日", "10", "1", "0", "0", "2"}, RepeatKind::Weekly},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        m_power = FakePower{};
+        m_clock.setLocal(kStart);
+        writeSettings(c.record, c.kind == RepeatKind::Daily ? 1 : 2);
+
+        start({.carriedOver = true});
+        EXPECT_FALSE(schedule().repeatRunning());
+        EXPECT_EQ(m_view.notices, std::vector<std::string>{
+                                      SchedulePresenter::formerTaskText(c.kind, /*cleared=*/true)});
+        // The values are taken over; the task waits for 启动.
+        EXPECT_EQ(m_view.form.action, 0);
+        EXPECT_EQ(m_view.form.repetition, c.kind == RepeatKind::Daily ? 1 : 2);
+        EXPECT_EQ(slot(16), c.record[0]);
+        EXPECT_EQ(slot(17), "10");
+        EXPECT_EQ(slot(20), "0");
+        EXPECT_EQ(slot(21), "0");
+        runUntil(OnMay(1, 10h + 2min));
+        EXPECT_TRUE(m_power.requests().empty());
+
+        // The next start finds nothing to re-arm, and tells nothing.
+        start();
+        EXPECT_FALSE(schedule().repeatRunning());
+        EXPECT_TRUE(m_view.notices.empty());
+        runUntil(OnMay(8, 10h + 2min));
+        EXPECT_TRUE(m_power.requests().empty());
+    }
+}
+
+TEST_F(LogonStartTest, ACarriedOverFileWithoutATaskIsTakenOverQuietly) {
+    writeSettings({"2024年4月30日", "10", "1", "0", "0", "0"});
+    const std::string bytes = velmora::testing::ReadBytes(m_file.path());
+    start({.carriedOver = true});
+    EXPECT_TRUE(m_state->settingsFoundAtStart);
+    EXPECT_TRUE(m_view.notices.empty());
+    EXPECT_EQ(velmora::testing::ReadBytes(m_file.path()), bytes);
+}
+
+TEST_F(LogonStartTest, ATaskOfACarriedOverFileStartedAgainComesBack) {
+    writeSettings({"2024年4月30日", "10", "1", "0", "1", "0"});
+    start({.carriedOver = true});
+    daily("10", "1");
+    m_presenter->startClicked();
+    EXPECT_TRUE(schedule().repeatRunning());
+    EXPECT_EQ(slot(20), "1");
+    start({.logonEntry = true});
+    EXPECT_TRUE(schedule().repeatRunning());
+    runUntil(OnMay(1, 10h + 1min));
+    EXPECT_EQ(m_power.requests(), powerOffs(1));
 }
 
 }  // namespace
