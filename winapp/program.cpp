@@ -62,14 +62,18 @@ private:
     winskin::SkinLibraryLoader m_loader;
 };
 
-// Whether the command line holds the logon entry's argument: a start at logon
-// waits in the tray. Other arguments are no business of the program's.
+// Whether the command line holds the logon entry's argument (in any case, as
+// Windows' own switches): a start at logon waits in the tray. Other arguments
+// are no business of the program's.
 bool StartsInTray() {
+    const std::wstring wanted = base::WideFromUtf8(platform::kLogonArgument);
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     bool inTray = false;
     for (int i = 1; arguments != nullptr && i < count; ++i) {
-        inTray = inTray || base::Utf8FromWide(arguments[i]) == platform::kLogonArgument;
+        inTray =
+            inTray || CompareStringOrdinal(arguments[i], -1, wanted.c_str(),
+                                           static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL;
     }
     LocalFree(arguments);
     return inTray;

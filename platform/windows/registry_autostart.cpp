@@ -11,6 +11,9 @@ namespace velmora::platform {
 
 namespace {
 
+// A command line of a Run value is at most a path and an argument.
+constexpr DWORD kMaxValueBytes = 64 * 1024;
+
 // Closes a registry key when it goes out of scope.
 class Key {
 public:
@@ -73,9 +76,6 @@ private:
     HKEY m_key = nullptr;
     LONG m_error;
 };
-
-// A command line of a Run value is at most a path and an argument.
-constexpr DWORD kMaxValueBytes = 64 * 1024;
 
 bool isAsciiLetter(wchar_t c) {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
