@@ -193,7 +193,7 @@ CommandLineAnswer AnswerCommandLine(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    const CommandLineAnswer answer =
+    CommandLineAnswer answer =
         ReadCommandLine(arguments, AnswerLanguageFor(QLocale::system().uiLanguages()));
     if (!answer.startProgram) {
         std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);

@@ -58,6 +58,6 @@ std::optional<std::string> DesktopEntryFor(std::string_view programPath);
 inline constexpr std::string_view kEnvProgram = "/usr/bin/env";
 
 // An entry is a few lines; anything larger is none of ours.
-inline constexpr std::size_t kMaxEntryBytes = 64 * 1024;
+inline constexpr std::size_t kMaxEntryBytes = std::size_t{64} * 1024;
 
 }  // namespace velmora::platform
