@@ -13,7 +13,9 @@ enum class AutostartState {
     Missing,      // there is none
     Current,      // it starts that very program file with kLogonArgument
     Stale,        // it starts something else: another program file (a copy moved or installed
-                  // elsewhere), or this one as an older version wrote it, without the argument
+                  // elsewhere), or this one in another way
+    Older,        // the user's entry starts this very program file with no argument, as older
+                  // versions wrote it
     SwitchedOff,  // the user switched it off in the desktop's settings: it starts nothing
 };
 
@@ -66,6 +68,7 @@ inline bool SetAutostart(AutostartStore& store, std::string_view programPath, bo
             return false;
         case AutostartState::Missing:
         case AutostartState::Stale:
+        case AutostartState::Older:
             break;
     }
     return store.add(programPath);

@@ -183,6 +183,12 @@ void SchedulePresenter::rearmAtStartUp() {
     const std::vector<std::string>& recorded = m_state.settingsSlots;
     if (const std::optional<schedule::RepeatTask> task = persist::RecordedRepeatTask(recorded)) {
         startRepeat(*task);
+        // An older version's entry starts this very program file bare, and so
+        // shows the window at every logon: it only gains the argument. Any other
+        // entry waits for 启动, which the user chooses.
+        if (m_services.autostart.state(m_services.programPath) == platform::AutostartState::Older) {
+            m_services.autostart.add(m_services.programPath);
+        }
         return;
     }
     stopRepeat();

@@ -90,7 +90,9 @@ public:
     std::optional<NextAction> nextAction() const;
 
     // The creation-sequence step run when settings were found: the repeat
-    // watcher runs the task the markers and the record describe. A marker with
+    // watcher runs the task the markers and the record describe, and an older
+    // version's logon entry for this program file gains the argument that
+    // keeps the window in the tray. A marker with
     // a record that is not a date and three whole numbers arms nothing and is
     // told.
     void rearmAtStartUp();

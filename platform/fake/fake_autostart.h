@@ -29,8 +29,12 @@ public:
         if (found->second.switchedOff) {
             return AutostartState::SwitchedOff;
         }
-        return found->second.command == commandFor(programPath) ? AutostartState::Current
-                                                                : AutostartState::Stale;
+        if (found->second.command == commandFor(programPath)) {
+            return AutostartState::Current;
+        }
+        return found->second.command == std::vector<std::string>{std::string(programPath)}
+                   ? AutostartState::Older
+                   : AutostartState::Stale;
     }
     bool add(std::string_view programPath) override {
         if (m_failing || nameOf(programPath).empty()) {

@@ -264,8 +264,14 @@ AutostartState XdgAutostart::state(std::string_view programPath) const {
     }
     const std::optional<std::string> ours = execValue(programPath);
     const auto words = execWords(keys.exec);
-    return ours && words && words == splitExec(*ours) ? AutostartState::Current
-                                                      : AutostartState::Stale;
+    if (!ours || !words) {
+        return AutostartState::Stale;
+    }
+    if (words == splitExec(*ours)) {
+        return AutostartState::Current;
+    }
+    return words == std::vector<std::string>{std::string(programPath)} ? AutostartState::Older
+                                                                       : AutostartState::Stale;
 }
 
 bool XdgAutostart::add(std::string_view programPath) {

@@ -156,8 +156,15 @@ AutostartState RegistryAutostart::state(std::string_view programPath) const {
         }
         const std::optional<RunValue> ours = RunValueFor(programPath);
         const std::optional<std::wstring> data = user.text(name);
-        return ours && data && sameText(*data, ours->data) ? AutostartState::Current
-                                                           : AutostartState::Stale;
+        if (!ours || !data) {
+            return AutostartState::Stale;
+        }
+        if (sameText(*data, ours->data)) {
+            return AutostartState::Current;
+        }
+        // As older versions wrote it: the quoted path alone.
+        const std::wstring path = ours->data.substr(0, ours->data.rfind(L'"') + 1);
+        return sameText(*data, path) ? AutostartState::Older : AutostartState::Stale;
     }
     for (const RunKeyPlace& place : m_former) {
         if (Key(place.run, KEY_QUERY_VALUE).hasValue(name)) {

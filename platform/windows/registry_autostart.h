@@ -50,8 +50,9 @@ public:
     // Other keys, for tests: `user` is written; `former` are read and cleaned only.
     RegistryAutostart(RunKeyPlace user, std::vector<RunKeyPlace> former);
 
-    // The value of the program file's name in the user's key, else in a former one. The user's
-    // is Current when it holds what add() writes (the path's letters in any case).
+    // The value of the program file's name in the user's key, else in a former one (Stale). The
+    // user's is Current when it holds what add() writes (the path's letters in any case), Older
+    // when it holds the quoted path alone.
     AutostartState state(std::string_view programPath) const override;
     // Writes the value in the user's key, then removes older ones from the former keys where
     // the rights allow it. False when the path cannot start a program (not a full path,

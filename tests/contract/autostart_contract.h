@@ -112,7 +112,8 @@ TYPED_TEST_P(AutostartContract, AnEntryThatStartsAnotherProgramFileIsWrittenAnew
     for (const std::string& planted : {this->path("/old/place/velmora"), program}) {
         SCOPED_TRACE(planted);
         this->backend.plant("velmora", planted);
-        EXPECT_EQ(store.state(program), AutostartState::Stale);
+        EXPECT_EQ(store.state(program),
+                  planted == program ? AutostartState::Older : AutostartState::Stale);
         EXPECT_TRUE(SetAutostart(store, program, true));
         EXPECT_EQ(this->backend.startedCommand("velmora"), this->ours(program));
         EXPECT_EQ(store.state(program), AutostartState::Current);

@@ -325,8 +325,10 @@ TEST(XdgAutostart, ReadsTheDesktopsSwitchesAndWhatTheEntryStarts) {
         {"Hidden=false\nX-GNOME-Autostart-enabled=true\n", AutostartState::Current},
         {"[Desktop Action other]\nHidden=true\n", AutostartState::Current},
         {"# Hidden=true\n", AutostartState::Current},
-        {"Exec=\"/opt/my tools/velmora\"\n", AutostartState::Stale},  // older: no argument
+        {"Exec=\"/opt/my tools/velmora\"\n", AutostartState::Older},  // no argument
         {"Exec=\"/elsewhere/velmora\" --tray\n", AutostartState::Stale},
+        {"Exec=\"/elsewhere/velmora\"\n", AutostartState::Stale},
+        {"Exec=\"/opt/my tools/velmora\" --other\n", AutostartState::Stale},
         {"Exec=/opt/my\\stools/velmora --tray\n", AutostartState::Stale},  // two words
         {"Exec=\"/opt/my tools/velmora\"  --tray\n", AutostartState::Current},
         {"Exec[de]=\"/elsewhere/velmora\"\n", AutostartState::Current},

@@ -157,6 +157,38 @@ TEST_F(LogonStartTest, AnEntryThatCannotBeWrittenIsTold) {
                                   RepeatKind::Daily, /*saved=*/true)});
 }
 
+// At a start that re-arms a task, an older version's entry for this program file gains the
+// argument; nothing else is touched without 启动.
+TEST_F(LogonStartTest, AStartThatRearmsGivesAnOlderEntryTheArgumentOnly) {
+    const std::vector<std::string> kOurs{kProgram, "--tray"};
+    const struct {
+        const char* name;
+        const char* planted;
+        bool switchedOff;
+        const char* markers;  // slot 20: 1 records a daily task
+        bool rewritten;
+    } kCases[] = {
+        {"older entry of this file", kProgram, false, "1", true},
+        {"another program file", "/old/place/velmora", false, "1", false},
+        {"switched off", kProgram, true, "1", false},
+        {"no task recorded", kProgram, false, "0", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        m_autostart = FakeAutostart{};
+        m_autostart.plant("velmora", c.planted);
+        if (c.switchedOff) {
+            m_autostart.switchOff("velmora");
+        }
+        writeSettings({"2024年4月30日", "22", "1", "0", c.markers, "0"});
+        start();
+        EXPECT_EQ(m_autostart.entries().at("velmora").command,
+                  c.rewritten ? kOurs : std::vector<std::string>{c.planted});
+        EXPECT_EQ(m_autostart.entries().at("velmora").switchedOff, c.switchedOff);
+        EXPECT_TRUE(m_view.notices.empty());
+    }
+}
+
 // ------------------------------------------------------------ start at logon
 
 TEST_F(LogonStartTest, StartedByTheLogonEntryTheWindowWaitsInTheTray) {

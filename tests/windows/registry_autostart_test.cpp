@@ -358,18 +358,23 @@ TEST(RegistryAutostart, ReadsTheDesktopsSwitches) {
 }
 
 TEST(RegistryAutostart, AnEntryThatStartsThePathInOtherWaysIsWrittenAnew) {
-    const wchar_t* const kData[] = {
-        L"C:\\x\\velmora.exe --tray",              // unquoted
-        L"\"C:\\x\\velmora.exe\"",                 // no argument
-        L"\"C:\\x\\velmora.exe\" --tray --other",  // more
-        L"\"C:\\y\\velmora.exe\" --tray",          // another folder
+    const struct {
+        const wchar_t* data;
+        AutostartState state;
+    } kCases[] = {
+        {L"C:\\x\\velmora.exe --tray", AutostartState::Stale},              // unquoted
+        {L"\"C:\\x\\velmora.exe\"", AutostartState::Older},                 // no argument
+        {L"\"c:\\X\\VELMORA.exe\"", AutostartState::Older},                 // other letters
+        {L"\"C:\\x\\velmora.exe\" --tray --other", AutostartState::Stale},  // more
+        {L"\"C:\\y\\velmora.exe\" --tray", AutostartState::Stale},          // another folder
+        {L"\"C:\\y\\velmora.exe\"", AutostartState::Stale},
     };
-    for (const wchar_t* data : kData) {
-        SCOPED_TRACE(Utf8FromWide(data));
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(Utf8FromWide(c.data));
         TestKeys keys;
-        TestKeys::set(keys.user(), L"velmora.exe", data);
+        TestKeys::set(keys.user(), L"velmora.exe", c.data);
         RegistryAutostart store = keys.store();
-        EXPECT_EQ(store.state("C:\\x\\velmora.exe"), AutostartState::Stale);
+        EXPECT_EQ(store.state("C:\\x\\velmora.exe"), c.state);
         EXPECT_TRUE(SetAutostart(store, "C:\\x\\velmora.exe", true));
         EXPECT_EQ(TestKeys::get(keys.user(), L"velmora.exe")->first,
                   L"\"C:\\x\\velmora.exe\" --tray");
