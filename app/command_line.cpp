@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "app/application_info.h"
+#include "platform/autostart.h"
 
 namespace velmora::app {
 
@@ -50,6 +51,8 @@ const char kHelpEnglish[] =
     "Options:\n"
     "  -h, --help     show this help and exit\n"
     "  -v, --version  show the version and exit\n"
+    "      --tray     start with the window hidden in the tray; the logon entry\n"
+    "                 that brings a daily or weekly task back starts it so\n"
     "\n"
     "Exit status:\n"
     "  0  ended normally, or brought the running copy forward\n"
@@ -67,6 +70,8 @@ const char kHelpChinese[] =
     "选项：\n"
     "  -h, --help     显示本帮助并退出\n"
     "  -v, --version  显示版本并退出\n"
+    "      --tray     启动时窗口隐藏在托盘中；恢复每日、每周定时任务的\n"
+    "                 开机启动项这样启动本程序\n"
     "\n"
     "退出状态：\n"
     "  0  正常结束，或已把正在运行的程序带到最前\n"
@@ -138,8 +143,12 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments, AnswerLanguage l
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption tray(
+        QString::fromUtf8(platform::kLogonArgument.substr(2).data(),
+                          static_cast<qsizetype>(platform::kLogonArgument.size() - 2)));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(tray);
     for (const auto& qtOption : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.takesValue) {
@@ -175,23 +184,23 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments, AnswerLanguage l
         answer.startProgram = false;
         answer.standardOutput = VersionText();
     }
+    answer.startInTray = answer.startProgram && parser.isSet(tray);
     return answer;
 }
 
-std::optional<int> AnswerCommandLine(int argc, char* argv[]) {
+CommandLineAnswer AnswerCommandLine(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    const CommandLineAnswer answer =
+    CommandLineAnswer answer =
         ReadCommandLine(arguments, AnswerLanguageFor(QLocale::system().uiLanguages()));
-    if (answer.startProgram) {
-        return std::nullopt;
+    if (!answer.startProgram) {
+        std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
+        std::fflush(stdout);
     }
-    std::fputs(answer.standardOutput.toLocal8Bit().constData(), stdout);
-    std::fputs(answer.standardError.toLocal8Bit().constData(), stderr);
-    std::fflush(stdout);
-    return answer.exitCode;
+    return answer;
 }
 
 }  // namespace velmora::app

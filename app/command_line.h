@@ -21,6 +21,8 @@ struct CommandLineAnswer {
     // No option of the program's own: start as always. exitCode and the texts
     // are then unused.
     bool startProgram = true;
+    // With --tray (the logon entry's argument): the window starts hidden in the tray.
+    bool startInTray = false;
     // 0 after --help or --version, 2 after a usage error.
     int exitCode = 0;
     QString standardOutput;
@@ -29,6 +31,7 @@ struct CommandLineAnswer {
 
 // Reads the arguments, the program's name first as argv has it. --help (-h)
 // prints the usage and --version (-v) the version on standard output, with 0;
+// --tray starts the program with its window hidden in the tray;
 // an option the program does not know, an argument, or an option without its
 // value prints an error on standard error, with 2. Qt's own options
 // (-platform, -session, -style, ...) start the program: QApplication takes
@@ -47,8 +50,8 @@ QString HelpText(AnswerLanguage language);
 QString VersionText();
 
 // main()'s first step: answers --help, --version and a wrong option in the
-// user's language before anything reaches the display, and gives the exit
-// code; nothing when the program should start.
-std::optional<int> AnswerCommandLine(int argc, char* argv[]);
+// user's language before anything reaches the display. The answer says
+// whether the program starts, and how; when not, with its exit code.
+CommandLineAnswer AnswerCommandLine(int argc, char* argv[]);
 
 }  // namespace velmora::app

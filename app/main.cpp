@@ -44,8 +44,9 @@ int main(int argc, char* argv[]) {
 
     // --help, --version and a wrong option are answered before anything
     // reaches the display.
-    if (const std::optional<int> answered = app::AnswerCommandLine(argc, argv)) {
-        return *answered;
+    const app::CommandLineAnswer commandLine = app::AnswerCommandLine(argc, argv);
+    if (!commandLine.startProgram) {
+        return commandLine.exitCode;
     }
 
     const auto location = platform::CurrentProgramLocation();
@@ -57,6 +58,7 @@ int main(int argc, char* argv[]) {
     }
 
     presenter::ProgramState state;
+    state.startInTray = commandLine.startInTray;
     if (location) {
         state.programFolder = location->folder;
         state.programFileName = location->fileName;

@@ -39,7 +39,9 @@ void MainPresenter::start() {
     m_started = true;
     m_view.startSkinning();
     m_settings.startUp([this] { startUpSkin(); });
-    if (m_state.settingsFoundAtStart) {
+    if (m_state.settingsFoundAtStart && m_state.settingsCarriedOver) {
+        m_schedule.takeOverFormerTask();
+    } else if (m_state.settingsFoundAtStart) {
         m_schedule.rearmAtStartUp();
     }
     showCalendar();
@@ -48,7 +50,12 @@ void MainPresenter::start() {
     // from a LastClockReading of 0.0.
     clockTick();
     windowStateChanged();  // puts the tray icon in place
-    m_view.showCentred();
+    if (!m_state.startInTray) {
+        m_view.showCentred();
+    } else if (!m_view.trayAvailable()) {
+        // Hidden with no tray to bring it back from, the window would be lost.
+        m_view.showMinimised();
+    }
     armClock();
     followVisibility();
 }

@@ -34,7 +34,10 @@ public:
     // (restored with their skin, or the defaults), the re-arm of a recorded
     // repeating task when settings were found, the lunar date and weekday of
     // the start day, the clock's first tick at once; then the tray icon, and
-    // the window shown centred.
+    // the window shown centred. Started by the logon entry, the window stays
+    // hidden in the tray, or shows minimised where no tray shows icons. A start
+    // that took over an older installation's settings re-arms nothing and
+    // says so.
     void start();
 
     // One tick of the clock: the time and uptime labels and LastClockReading,

@@ -81,6 +81,7 @@ public:
     virtual bool isShown() const = 0;  // mapped, minimised or not
     virtual bool isMinimised() const = 0;
     virtual void showCentred() = 0;          // the first showing, centred on the screen
+    virtual void showMinimised() = 0;        // the first showing, as an icon, not in front
     virtual void hideWindow() = 0;           // into the tray
     virtual void showRestored() = 0;         // back from the tray, centred, in front
     virtual bool trayAvailable() const = 0;  // a tray shows icons now

@@ -18,6 +18,12 @@ struct ProgramState {
     base::DateTime lastClockReading = 0.0;                      // LastClockReading
     int skinNumber = 0;                                         // SkinNumber
     bool settingsFoundAtStart = false;                          // SettingsFoundAtStart
+    // Started by the logon entry (with platform::kLogonArgument): the window waits in the
+    // tray instead of taking the screen and the keyboard.
+    bool startInTray = false;
+    // This start took over an older installation's settings file: the repeating task it
+    // records is not re-armed by itself.
+    bool settingsCarriedOver = false;
     std::string programFolder;
     std::string programFileName;
 };

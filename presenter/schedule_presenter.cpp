@@ -52,6 +52,16 @@ std::string SchedulePresenter::notKeptText(schedule::RepeatKind kind, bool saved
            "：本次运行中照常执行，电脑重启后不会恢复";
 }
 
+std::string SchedulePresenter::switchedOffText(schedule::RepeatKind kind) {
+    return TaskName(kind) +
+           "已启动，但本程序的开机启动已被关闭：本次运行中照常执行，电脑重启后不会恢复";
+}
+
+std::string SchedulePresenter::formerTaskText(schedule::RepeatKind kind, bool cleared) {
+    return "已沿用旧版本的设置，其中的" + TaskName(kind) + "没有自动启动：如仍需要，请点击启动" +
+           (cleared ? "" : "（设置无法写入，下次打开本程序时该任务可能重新启用）");
+}
+
 std::string SchedulePresenter::momentText(base::DateTime moment) {
     return MomentText(moment);
 }
@@ -135,7 +145,10 @@ void SchedulePresenter::startClicked() {
         m_settings.load();
     }
     if (!written || !registered) {
-        notify(notKeptText(result.repeatTask->kind, written));
+        const bool switchedOff = written && m_services.autostart.state(m_services.programPath) ==
+                                                platform::AutostartState::SwitchedOff;
+        notify(switchedOff ? switchedOffText(result.repeatTask->kind)
+                           : notKeptText(result.repeatTask->kind, written));
     }
 }
 
@@ -170,6 +183,12 @@ void SchedulePresenter::rearmAtStartUp() {
     const std::vector<std::string>& recorded = m_state.settingsSlots;
     if (const std::optional<schedule::RepeatTask> task = persist::RecordedRepeatTask(recorded)) {
         startRepeat(*task);
+        // An older version's entry starts this very program file bare, and so
+        // shows the window at every logon: it only gains the argument. Any other
+        // entry waits for 启动, which the user chooses.
+        if (m_services.autostart.state(m_services.programPath) == platform::AutostartState::Older) {
+            m_services.autostart.add(m_services.programPath);
+        }
         return;
     }
     stopRepeat();
@@ -180,6 +199,20 @@ void SchedulePresenter::rearmAtStartUp() {
         m_services.timers.later(
             m_alive.guard([this, text = brokenRecordText(*kind)] { notify(text); }));
     }
+}
+
+void SchedulePresenter::takeOverFormerTask() {
+    const auto kind = persist::RecordedRepeatKind(m_state.settingsSlots);
+    if (!kind) {
+        return;
+    }
+    // The same markers 取消 clears: delp.ini keeps its slots, and the record
+    // stays for the form.
+    m_state.settingsSlots[19] = "0";
+    m_state.settingsSlots[20] = "0";
+    const bool cleared = persist::ClearRepeatingTask(m_services.settingsFile);
+    m_services.timers.later(
+        m_alive.guard([this, text = formerTaskText(*kind, cleared)] { notify(text); }));
 }
 
 void SchedulePresenter::startOnce(std::optional<std::uint64_t> dueBootMs) {

@@ -90,10 +90,19 @@ public:
     std::optional<NextAction> nextAction() const;
 
     // The creation-sequence step run when settings were found: the repeat
-    // watcher runs the task the markers and the record describe. A marker with
+    // watcher runs the task the markers and the record describe, and an older
+    // version's logon entry for this program file gains the argument that
+    // keeps the window in the tray. A marker with
     // a record that is not a date and three whole numbers arms nothing and is
     // told.
     void rearmAtStartUp();
+    // The creation-sequence step in its place when this start took over an
+    // older installation's settings file: under the older program cancelling
+    // never cleared the markers, so the repeating task they record may be one
+    // its user thinks dead. It is not armed, its markers are cleared in the
+    // file (the older file stays as it was), and the tray says once that it
+    // must be started again. Nothing without a marker.
+    void takeOverFormerTask();
 
     // One tick of each watcher, as its timer runs it.
     void onceTick();
@@ -113,6 +122,11 @@ public:
     // A repeating task that runs now but will not survive a restart: the
     // settings could not be written (saved false) or the logon entry could not.
     static std::string notKeptText(schedule::RepeatKind kind, bool saved);
+    // ... or its logon entry is there but the user switched it off, which
+    // stays so.
+    static std::string switchedOffText(schedule::RepeatKind kind);
+    // The task of takeOverFormerTask(), and whether its markers were cleared.
+    static std::string formerTaskText(schedule::RepeatKind kind, bool cleared);
     // A recorded repeating task whose time could not be read at start-up.
     static std::string brokenRecordText(schedule::RepeatKind kind);
     static std::string cancelledText();  // "已取消本次任务"

@@ -276,6 +276,11 @@ void MainWindow::showCentred() {
     m_centreWhenFramed = frameGeometry().size() == size();
 }
 
+void MainWindow::showMinimised() {
+    centreOnScreen();
+    showMinimized();
+}
+
 void MainWindow::hideWindow() {
     hide();
 }

@@ -80,6 +80,7 @@ public:
     bool isShown() const override;
     bool isMinimised() const override;
     void showCentred() override;
+    void showMinimised() override;
     void hideWindow() override;
     void showRestored() override;
     bool trayAvailable() const override;

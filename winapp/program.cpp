@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <dwmapi.h>
+#include <shellapi.h>
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "base/date_time.h"
 #include "base/wide_text_windows.h"
 #include "persist/profile_file.h"
+#include "platform/autostart.h"
 #include "platform/program_location.h"
 #include "platform/windows/registry_autostart.h"
 #include "platform/windows/windows_clock.h"
@@ -60,6 +62,23 @@ private:
     winskin::SkinLibraryLoader m_loader;
 };
 
+// Whether the command line holds the logon entry's argument (in any case, as
+// Windows' own switches): a start at logon waits in the tray. Other arguments
+// are no business of the program's.
+bool StartsInTray() {
+    const std::wstring wanted = base::WideFromUtf8(platform::kLogonArgument);
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool inTray = false;
+    for (int i = 1; arguments != nullptr && i < count; ++i) {
+        inTray =
+            inTray || CompareStringOrdinal(arguments[i], -1, wanted.c_str(),
+                                           static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL;
+    }
+    LocalFree(arguments);
+    return inTray;
+}
+
 }  // namespace
 
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
@@ -73,6 +92,7 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     }
     const auto location = platform::CurrentProgramLocation();
     presenter::ProgramState state;
+    state.startInTray = StartsInTray();
     if (location) {
         state.programFolder = location->folder;
         state.programFileName = location->fileName;
@@ -84,7 +104,9 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     // The composition root: the one place that picks the real backends.
     const platform::WindowsClock clock;
     const platform::WindowsFilePlaces places = platform::WindowsFilePlaces::fromSystem();
-    platform::CarryOverFormerSettings(places, std::filesystem::path(persist::kSettingsFileName));
+    state.settingsCarriedOver = platform::CarryOverFormerSettings(
+                                    places, std::filesystem::path(persist::kSettingsFileName)) ==
+                                platform::CarryOver::Copied;
     // Without an application-data folder there is nowhere to keep settings.
     // Never fall back to the working folder (the program's own): point at a
     // path below a device, which reads as unreadable and refuses every save.

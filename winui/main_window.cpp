@@ -517,6 +517,11 @@ void MainWindow::showCentred() {
     SetForegroundWindow(m_window);
 }
 
+void MainWindow::showMinimised() {
+    centreOnScreen();
+    ShowWindow(m_window, SW_SHOWMINNOACTIVE);
+}
+
 void MainWindow::hideWindow() {
     ShowWindow(m_window, SW_HIDE);
 }

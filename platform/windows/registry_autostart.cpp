@@ -1,5 +1,6 @@
 #include "platform/windows/registry_autostart.h"
 
+#include <optional>
 #include <utility>
 
 #include "base/utf8.h"
@@ -9,6 +10,9 @@
 namespace velmora::platform {
 
 namespace {
+
+// A command line of a Run value is at most a path and an argument.
+constexpr DWORD kMaxValueBytes = 64 * 1024;
 
 // Closes a registry key when it goes out of scope.
 class Key {
@@ -29,6 +33,40 @@ public:
     bool hasValue(const std::wstring& name) const {
         return open() && ::RegQueryValueExW(m_key, name.c_str(), nullptr, nullptr, nullptr,
                                             nullptr) == ERROR_SUCCESS;
+    }
+    // The value's text when it is a string (REG_SZ or REG_EXPAND_SZ, as written).
+    std::optional<std::wstring> text(const std::wstring& name) const {
+        DWORD type = 0;
+        DWORD bytes = 0;
+        if (!open() ||
+            ::RegQueryValueExW(m_key, name.c_str(), nullptr, &type, nullptr, &bytes) !=
+                ERROR_SUCCESS ||
+            (type != REG_SZ && type != REG_EXPAND_SZ) || bytes > kMaxValueBytes) {
+            return std::nullopt;
+        }
+        std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
+        if (::RegQueryValueExW(m_key, name.c_str(), nullptr, nullptr,
+                               reinterpret_cast<BYTE*>(data.data()), &bytes) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        data.resize(bytes / sizeof(wchar_t));
+        while (!data.empty() && data.back() == L'\0') {
+            data.pop_back();
+        }
+        return data;
+    }
+    // The first byte of a binary value; nothing without one.
+    std::optional<BYTE> firstByte(const std::wstring& name) const {
+        BYTE data[64] = {};
+        DWORD bytes = sizeof data;
+        DWORD type = 0;
+        if (!open() ||
+            ::RegQueryValueExW(m_key, name.c_str(), nullptr, &type, data, &bytes) !=
+                ERROR_SUCCESS ||
+            type != REG_BINARY || bytes == 0) {
+            return std::nullopt;
+        }
+        return data[0];
     }
     bool deleteValue(const std::wstring& name) const {
         return open() && ::RegDeleteValueW(m_key, name.c_str()) == ERROR_SUCCESS;
@@ -60,6 +98,18 @@ std::wstring valueName(std::string_view programPath) {
     return base::WideFromUtf8(SplitProgramPath(std::string(programPath)).fileName);
 }
 
+// Whether the user switched the value off in the desktop's start-up list.
+bool switchedOff(const RunKeyPlace& place, const std::wstring& name) {
+    const std::optional<BYTE> first = Key(place.approval, KEY_QUERY_VALUE).firstByte(name);
+    return first && (*first & 1) != 0;
+}
+
+// File names are the same in any case.
+bool sameText(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
 
 std::optional<RunValue> RunValueFor(std::string_view programPath) {
@@ -77,33 +127,51 @@ std::optional<RunValue> RunValueFor(std::string_view programPath) {
             return std::nullopt;
         }
     }
-    return RunValue{name, L"\"" + path + L"\""};
+    return RunValue{name, L"\"" + path + L"\" " + base::WideFromUtf8(kLogonArgument)};
 }
 
 RegistryAutostart::RegistryAutostart()
-    : RegistryAutostart({HKEY_CURRENT_USER, std::wstring(kRunKeyPath)},
-                        {{HKEY_LOCAL_MACHINE, std::wstring(kRunKeyPath), KEY_WOW64_64KEY},
-                         {HKEY_LOCAL_MACHINE, std::wstring(kRunKeyPath), KEY_WOW64_32KEY}}) {
+    : RegistryAutostart(
+          {{HKEY_CURRENT_USER, std::wstring(kRunKeyPath)},
+           {HKEY_CURRENT_USER, std::wstring(kRunApprovalPath)}},
+          {{{HKEY_LOCAL_MACHINE, std::wstring(kRunKeyPath), KEY_WOW64_64KEY},
+            {HKEY_LOCAL_MACHINE, std::wstring(kRunApprovalPath), KEY_WOW64_64KEY}},
+           {{HKEY_LOCAL_MACHINE, std::wstring(kRunKeyPath), KEY_WOW64_32KEY},
+            {HKEY_LOCAL_MACHINE, std::wstring(kRun32ApprovalPath), KEY_WOW64_64KEY}}}) {
 }
 
-RegistryAutostart::RegistryAutostart(RegistryKeyPlace user, std::vector<RegistryKeyPlace> former)
+RegistryAutostart::RegistryAutostart(RunKeyPlace user, std::vector<RunKeyPlace> former)
     : m_user(std::move(user)), m_former(std::move(former)) {
 }
 
-bool RegistryAutostart::exists(std::string_view programPath) const {
+AutostartState RegistryAutostart::state(std::string_view programPath) const {
     const std::wstring name = valueName(programPath);
     if (name.empty()) {
-        return false;
+        return AutostartState::Missing;
     }
-    if (Key(m_user, KEY_QUERY_VALUE).hasValue(name)) {
-        return true;
+    const Key user(m_user.run, KEY_QUERY_VALUE);
+    if (user.hasValue(name)) {
+        if (switchedOff(m_user, name)) {
+            return AutostartState::SwitchedOff;
+        }
+        const std::optional<RunValue> ours = RunValueFor(programPath);
+        const std::optional<std::wstring> data = user.text(name);
+        if (!ours || !data) {
+            return AutostartState::Stale;
+        }
+        if (sameText(*data, ours->data)) {
+            return AutostartState::Current;
+        }
+        // As older versions wrote it: the quoted path alone.
+        const std::wstring path = ours->data.substr(0, ours->data.rfind(L'"') + 1);
+        return sameText(*data, path) ? AutostartState::Older : AutostartState::Stale;
     }
-    for (const RegistryKeyPlace& place : m_former) {
-        if (Key(place, KEY_QUERY_VALUE).hasValue(name)) {
-            return true;
+    for (const RunKeyPlace& place : m_former) {
+        if (Key(place.run, KEY_QUERY_VALUE).hasValue(name)) {
+            return switchedOff(place, name) ? AutostartState::SwitchedOff : AutostartState::Stale;
         }
     }
-    return false;
+    return AutostartState::Missing;
 }
 
 bool RegistryAutostart::add(std::string_view programPath) {
@@ -112,8 +180,9 @@ bool RegistryAutostart::add(std::string_view programPath) {
         return false;
     }
     HKEY key = nullptr;
-    if (::RegCreateKeyExW(m_user.root, m_user.path.c_str(), 0, nullptr, 0,
-                          KEY_SET_VALUE | m_user.view, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+    if (::RegCreateKeyExW(m_user.run.root, m_user.run.path.c_str(), 0, nullptr, 0,
+                          KEY_SET_VALUE | m_user.run.view, nullptr, &key,
+                          nullptr) != ERROR_SUCCESS) {
         return false;
     }
     // REG_SZ, not REG_EXPAND_SZ: a folder named %PATH% stays a folder of that name.
@@ -122,7 +191,17 @@ bool RegistryAutostart::add(std::string_view programPath) {
                                           reinterpret_cast<const BYTE*>(value->data.c_str()),
                                           bytes) == ERROR_SUCCESS;
     ::RegCloseKey(key);
-    return written;
+    if (!written) {
+        return false;
+    }
+    // An older installation's entry would start a second copy, without the argument; a
+    // machine key opens for writing only to an administrator.
+    for (const RunKeyPlace& place : m_former) {
+        if (Key(place.run, KEY_QUERY_VALUE).hasValue(value->name)) {
+            Key(place.run, KEY_SET_VALUE).deleteValue(value->name);
+        }
+    }
+    return true;
 }
 
 bool RegistryAutostart::remove(std::string_view programPath) {
@@ -140,9 +219,9 @@ bool RegistryAutostart::remove(std::string_view programPath) {
         // A machine key opens for writing only to an administrator.
         allRemoved = Key(place, KEY_SET_VALUE).deleteValue(name) && allRemoved;
     };
-    removeFrom(m_user);
-    for (const RegistryKeyPlace& place : m_former) {
-        removeFrom(place);
+    removeFrom(m_user.run);
+    for (const RunKeyPlace& place : m_former) {
+        removeFrom(place.run);
     }
     return found && allRemoved;
 }

@@ -90,6 +90,11 @@ public:
         centred = true;
         calls.push_back("shown");
     }
+    void showMinimised() override {
+        shown = true;
+        minimised = true;
+        calls.push_back("shown minimised");
+    }
     void hideWindow() override { shown = false; }
     void showRestored() override {
         shown = true;

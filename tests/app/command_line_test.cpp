@@ -15,6 +15,7 @@ class CommandLineTest : public QObject {
 private slots:
     void readCommandLine_data();
     void readCommandLine();
+    void startsInTheTrayWithTheLogonEntrysArgument();
     void versionTextNamesTheBuildsVersion();
     void answerLanguage_data();
     void answerLanguage();
@@ -87,6 +88,30 @@ void CommandLineTest::readCommandLine() {
         QTEST(answer.exitCode, "exitCode");
         QTEST(answer.standardOutput, "standardOutput");
         QTEST(answer.standardError, "standardError");
+    }
+}
+
+void CommandLineTest::startsInTheTrayWithTheLogonEntrysArgument() {
+    const struct {
+        QStringList arguments;
+        bool startProgram;
+        bool startInTray;
+    } kCases[] = {
+        {{"velmora"}, true, false},
+        {{"velmora", "--tray"}, true, true},
+        {{"velmora", "-tray"}, true, true},
+        {{"velmora", "--tray", "-session", "10c4a1d2e3"}, true, true},
+        {{"velmora", "--tray", "--help"}, false, false},
+        {{"velmora", "--tray", "extra"}, false, false},
+    };
+    for (const auto& c : kCases) {
+        const auto answer = velmora::app::ReadCommandLine(c.arguments, AnswerLanguage::English);
+        QVERIFY2(answer.startProgram == c.startProgram, qPrintable(c.arguments.join(' ')));
+        QVERIFY2(answer.startInTray == c.startInTray, qPrintable(c.arguments.join(' ')));
+    }
+    // The option is the logon entry's, and --help tells it, the man page with it.
+    for (const auto language : {AnswerLanguage::English, AnswerLanguage::Chinese}) {
+        QVERIFY(velmora::app::HelpText(language).contains(QStringLiteral("\n      --tray  ")));
     }
 }
 

@@ -246,9 +246,12 @@ class Scenario(unittest.TestCase):
         """A moment on the program's clock as seconds since the epoch."""
         return (local - self.offset).replace(tzinfo=datetime.timezone.utc).timestamp()
 
-    def start_program(self, argv=None, env=None):
+    def start_program(self, argv=None, env=None, in_tray=False):
         """Starts the program (or argv, e.g. an autostart entry's command) and
-        waits for its main window. env: variables added to the desktop's."""
+        waits for its main window. env: variables added to the desktop's.
+        in_tray: the program is to wait in the tray instead (started by its
+        logon entry): waits for its tray icon, and checks that no window of it
+        shows; the Velmora it returns has no window."""
         self._starts += 1
         name = f"program-{self._starts}"
         with open(self.evidence / f"{name}.out", "wb") as out, \
@@ -264,6 +267,14 @@ class Scenario(unittest.TestCase):
             window = self.desktop.find_window(process.pid, CAPTION)
             return window if window and self.desktop.is_viewable(window) else None
 
+        if in_tray:
+            self.desktop.wait_for(lambda: shown() or self.desktop.tray_icons(process.pid),
+                                  "the tray icon")
+            # The window would show right after the icon is put in place.
+            time.sleep(1.0)
+            self.assertIsNone(shown(), "the main window showed")
+            self.assertTrue(self.desktop.tray_icons(process.pid), "the tray icon went")
+            return Velmora(self.desktop, process, None, self.local_now().date())
         window = self.desktop.wait_for(shown, "the main window")
         return Velmora(self.desktop, process, window, self.local_now().date())
 

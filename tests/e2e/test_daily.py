@@ -1,6 +1,6 @@
 """A daily task survives the end of the program: started with 每日定时 it writes
 the logon entry and its record, and the program started again from that entry
-fires it at its time. Cancelled, it is gone for good."""
+waits in the tray and fires it at its time. Cancelled, it is gone for good."""
 
 import datetime
 import re
@@ -52,7 +52,7 @@ class DailyTask(Scenario):
         velmora = self.start_program()
         moment, target = self.arm_daily(velmora)
         command = self.autostart_command()
-        self.assertEqual(command, [self.program])
+        self.assertEqual(command, [self.program, "--tray"])
         self.assert_record(moment, "1")
         self.assertEqual(self.settings_slots().get(2), "1")  # 每日定时
 
@@ -60,7 +60,7 @@ class DailyTask(Scenario):
         self.assertLess(time.time(), target - 3, "too slow to restart before the task's time")
         self.assertEqual(self.desktop.logind.calls(), [], "a request before the restart")
 
-        self.start_program(command)  # as the logon would
+        self.start_program(command, in_tray=True)  # as the logon would
         self.assert_fired_once(target, what="the daily task's second after a restart")
         # Still armed for tomorrow, and still started at logon.
         self.assertTrue(self.config_path(AUTOSTART_ENTRY).exists())

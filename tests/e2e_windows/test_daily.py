@@ -1,5 +1,6 @@
 """velmora-test.exe under Wine: a daily task gets its logon entry, and after a
-restart the program re-arms it and fires it at its time."""
+restart by that entry the program waits in the tray, re-arms the task and fires
+it at its time."""
 
 import datetime
 import subprocess
@@ -27,15 +28,17 @@ class Daily(WineScenario):
         moment = (self.local_now() + datetime.timedelta(seconds=25)).replace(microsecond=0)
         velmora.start_daily(moment)
         self.settle(lambda: self.run_value() is not None, timeout=5)
-        self.assertEqual(self.run_value(), f'"{self.desktop.program_path()}"')
+        command = self.run_value()
+        self.assertEqual(command, f'"{self.desktop.program_path()}" --tray')
         self.assertTrue(self.desktop.settings_file().exists())
 
         velmora.click("exit")
         self.assertEqual(self.exit_code(velmora), 0)
         self.assertEqual(self.desktop.requests(), [])
 
-        # Started again, as the logon entry would start it.
-        self.start_program()
+        # Started again, as the logon entry starts it.
+        program, _, argument = command[1:].partition('" ')
+        self.start_program([program, argument], in_tray=True)
         self.assert_fired_once(self.epoch_of(moment))
 
 

@@ -161,12 +161,14 @@ class WineDesktop(Desktop):
     def program_path(self):
         return f"{self.PROGRAM_FOLDER}\\{self.program.name}"
 
-    def start_program(self, log_name="program.log"):
-        """Starts the program from its folder; returns the process (of wine,
-        which becomes the Windows process: its id is the windows' _NET_WM_PID)."""
+    def start_program(self, log_name="program.log", command=None):
+        """Starts the program from its folder, or `command` (a Windows command
+        line split into its words, the program first); returns the process (of
+        wine, which becomes the Windows process: its id is the windows'
+        _NET_WM_PID)."""
         log = open(self.evidence / log_name, "ab")
-        process = self.spawn(["wine", self.program_path()], stdout=log, stderr=subprocess.STDOUT,
-                             stdin=subprocess.DEVNULL)
+        process = self.spawn(["wine", *(command or [self.program_path()])], stdout=log,
+                             stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         log.close()
         return process
 

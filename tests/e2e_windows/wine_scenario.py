@@ -44,10 +44,12 @@ class WineScenario(Scenario):
         self.log(f"Wine prefix ready in {self.desktop.boot_seconds:.1f} s")
 
     # -- the program ------------------------------------------------------
-    def start_program(self):
-        """Starts the program and waits for its main window."""
+    def start_program(self, command=None, in_tray=False):
+        """Starts the program (or `command`, the words of a Windows command
+        line) and waits for its main window; in_tray: for its tray icon
+        instead, with no window of it shown (the Velmora has no window)."""
         self._starts += 1
-        process = self.desktop.start_program(f"program-{self._starts}.log")
+        process = self.desktop.start_program(f"program-{self._starts}.log", command)
 
         def shown():
             if process.poll() is not None:
@@ -55,6 +57,14 @@ class WineScenario(Scenario):
             window = self.desktop.find_window(process.pid, CAPTION)
             return window if window and self.desktop.is_viewable(window) else None
 
+        if in_tray:
+            self.desktop.wait_for(lambda: shown() or self.desktop.tray_children(),
+                                  "the tray icon", timeout=60)
+            # The window would show right after the icon is put in place.
+            time.sleep(1.0)
+            self.assertIsNone(shown(), "the main window showed")
+            self.assertEqual(len(self.desktop.tray_children()), 1, "one tray icon")
+            return WineVelmora(self.desktop, process, None, self.local_now().date())
         window = self.desktop.wait_for(shown, "the main window", timeout=60)
         return WineVelmora(self.desktop, process, window, self.local_now().date())
 

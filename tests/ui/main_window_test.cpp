@@ -205,6 +205,8 @@ private slots:
     void trayIconBeforeFirstShowAndNeverTwo();
     void minimise_data();
     void minimise();
+    void startedInTheTray_data();
+    void startedInTheTray();
     void trayActivation_data();
     void trayActivation();
     void trayKindRecheckedWhenMinimised();
@@ -1059,6 +1061,26 @@ void MainWindowTest::minimise() {
     QVERIFY(m_window->isMinimized());
     QCOMPARE(trayIcons().size(), 1);
     QVERIFY(trayIcons().first()->isVisible());
+}
+
+void MainWindowTest::startedInTheTray_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("a tray: hidden in it") << true;
+    QTest::newRow("no tray: minimised in the taskbar") << false;
+}
+
+// Started by the logon entry: the window does not show and take the keyboard.
+void MainWindowTest::startedInTheTray() {
+    QFETCH(bool, tray);
+    m_trayAvailable = tray;
+    create();
+    state().startInTray = true;
+    m_program->start();
+    settle();
+    QCOMPARE(m_window->isVisible(), !tray);
+    QCOMPARE(m_window->isMinimized(), !tray);
+    QVERIFY(!m_window->isActiveWindow());
+    QCOMPARE(trayIcons().size(), 1);
 }
 
 void MainWindowTest::trayActivation_data() {

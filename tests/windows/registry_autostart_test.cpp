@@ -42,6 +42,19 @@ public:
     RegistryKeyPlace machine32() const {
         return {HKEY_CURRENT_USER, m_base + L"\\Machine\\WOW6432Node\\Run"};
     }
+    // Each with the key of its switches.
+    RunKeyPlace userKeys() const {
+        return {user(), {HKEY_CURRENT_USER, m_base + L"\\User\\StartupApproved\\Run"}};
+    }
+    RunKeyPlace machine64Keys() const {
+        return {machine64(), {HKEY_CURRENT_USER, m_base + L"\\Machine\\StartupApproved\\Run"}};
+    }
+    RunKeyPlace machine32Keys() const {
+        return {machine32(), {HKEY_CURRENT_USER, m_base + L"\\Machine\\StartupApproved\\Run32"}};
+    }
+    RegistryAutostart store() const {
+        return RegistryAutostart(userKeys(), {machine64Keys(), machine32Keys()});
+    }
 
     static void set(const RegistryKeyPlace& place, const std::wstring& name,
                     const std::wstring& data) {
@@ -75,6 +88,30 @@ public:
             text.pop_back();
         }
         return std::make_pair(text, type);
+    }
+    // A switch as Task Manager writes it: the state byte, three zero bytes, and when it was
+    // switched off.
+    static void setSwitch(const RegistryKeyPlace& place, const std::wstring& name, BYTE state,
+                          DWORD type = REG_BINARY) {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(place.root, place.path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                    nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const BYTE data[12] = {state, 0, 0, 0, 0x2C, 0xA3, 0x1B, 0x5E, 0xC8, 0x3B, 0xD9, 0x01};
+        ::RegSetValueExW(key, name.c_str(), 0, type, data, type == REG_DWORD ? 4 : sizeof data);
+        ::RegCloseKey(key);
+    }
+    static std::optional<BYTE> switchOf(const RegistryKeyPlace& place, const std::wstring& name) {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(place.root, place.path.c_str(), 0, KEY_QUERY_VALUE, &key) !=
+            ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        BYTE data[64] = {};
+        DWORD size = sizeof data;
+        const LONG result = ::RegQueryValueExW(key, name.c_str(), nullptr, nullptr, data, &size);
+        ::RegCloseKey(key);
+        return result == ERROR_SUCCESS && size > 0 ? std::optional(data[0]) : std::nullopt;
     }
     static std::vector<std::wstring> names(const RegistryKeyPlace& place) {
         std::vector<std::wstring> names;
@@ -131,25 +168,31 @@ private:
     std::vector<RegistryKeyPlace> m_locked;
 };
 
-// The program a Run value starts, read as Windows splits a command line; nothing when the
-// line holds anything else than one program.
-std::optional<std::string> programOf(const std::wstring& commandLine) {
+// What a Run value starts, read as Windows splits a command line: the program, then its
+// arguments.
+std::vector<std::string> commandOf(const std::wstring& commandLine) {
     int count = 0;
     wchar_t** arguments = ::CommandLineToArgvW(commandLine.c_str(), &count);
-    if (arguments == nullptr) {
-        return std::nullopt;
-    }
-    std::optional<std::string> program;
-    if (count == 1) {
-        program = Utf8FromWide(arguments[0]);
+    std::vector<std::string> command;
+    for (int i = 0; arguments != nullptr && i < count; ++i) {
+        command.push_back(Utf8FromWide(arguments[i]));
     }
     ::LocalFree(arguments);
-    return program;
+    return command;
+}
+
+std::wstring upperAscii(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'a' && c <= L'z') {
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+        }
+    }
+    return text;
 }
 
 struct RegistryBackend {
     TestKeys keys;
-    RegistryAutostart store{keys.user(), {keys.machine64(), keys.machine32()}};
+    RegistryAutostart store = keys.store();
 
     static std::string path(std::string_view neutral) {
         std::string path = "C:" + std::string(neutral) + ".exe";
@@ -174,13 +217,26 @@ struct RegistryBackend {
         TestKeys::set(keys.user(), WideFromUtf8(name + ".exe"),
                       L"\"" + WideFromUtf8(programPath) + L"\"");
     }
-    std::optional<std::string> startedProgram(const std::string& name) const {
+    void switchOff(const std::string& name) {
+        TestKeys::setSwitch(keys.userKeys().approval, WideFromUtf8(name + ".exe"), 3);
+    }
+    // The same path in capitals: the same program file.
+    void mark(const std::string& name) {
+        const std::wstring value = WideFromUtf8(name + ".exe");
+        TestKeys::set(keys.user(), value, upperAscii(TestKeys::get(keys.user(), value)->first));
+    }
+    bool marked(const std::string& name) const {
         const auto value = TestKeys::get(keys.user(), WideFromUtf8(name + ".exe"));
-        if (!value) {
-            return std::nullopt;
-        }
-        const auto program = programOf(value->first);
-        return program ? *program : "(not one program: " + Utf8FromWide(value->first) + ")";
+        return value && value->first == upperAscii(value->first);
+    }
+    std::optional<std::vector<std::string>> startedCommand(const std::string& name) const {
+        const auto value = TestKeys::get(keys.user(), WideFromUtf8(name + ".exe"));
+        return value ? std::optional(commandOf(value->first)) : std::nullopt;
+    }
+    bool switchedOff(const std::string& name) const {
+        const auto state =
+            TestKeys::switchOf(keys.userKeys().approval, WideFromUtf8(name + ".exe"));
+        return state && (*state & 1) != 0;
     }
     std::size_t entryCount() const { return TestKeys::names(keys.user()).size(); }
     void makeUnavailable() { keys.lock(keys.user()); }
@@ -196,12 +252,13 @@ TEST(RunValueFor, NamesTheValueByTheFileAndQuotesTheFullPath) {
         const wchar_t* data;
     } kCases[] = {
         {"C:\\Program Files\\Velmora\\velmora.exe", L"velmora.exe",
-         L"\"C:\\Program Files\\Velmora\\velmora.exe\""},
-        {"D:\\下载\\定时关机.exe", L"定时关机.exe", L"\"D:\\下载\\定时关机.exe\""},
-        {"C:\\velmora.exe", L"velmora.exe", L"\"C:\\velmora.exe\""},
-        {"c:/tools/velmora.exe", L"velmora.exe", L"\"c:/tools/velmora.exe\""},
-        {"\\\\server\\share\\velmora.exe", L"velmora.exe", L"\"\\\\server\\share\\velmora.exe\""},
-        {"C:\\100%\\velmora.exe", L"velmora.exe", L"\"C:\\100%\\velmora.exe\""},
+         L"\"C:\\Program Files\\Velmora\\velmora.exe\" --tray"},
+        {"D:\\下载\\定时关机.exe", L"定时关机.exe", L"\"D:\\下载\\定时关机.exe\" --tray"},
+        {"C:\\velmora.exe", L"velmora.exe", L"\"C:\\velmora.exe\" --tray"},
+        {"c:/tools/velmora.exe", L"velmora.exe", L"\"c:/tools/velmora.exe\" --tray"},
+        {"\\\\server\\share\\velmora.exe", L"velmora.exe",
+         L"\"\\\\server\\share\\velmora.exe\" --tray"},
+        {"C:\\100%\\velmora.exe", L"velmora.exe", L"\"C:\\100%\\velmora.exe\" --tray"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.path);
@@ -224,7 +281,7 @@ TEST(RunValueFor, RefusesPathsNoValueCanStart) {
         SCOPED_TRACE(path);
         EXPECT_EQ(RunValueFor(path), std::nullopt);
         TestKeys keys;
-        RegistryAutostart store(keys.user(), {});
+        RegistryAutostart store(keys.userKeys(), {});
         EXPECT_FALSE(SetAutostart(store, path, true));
         EXPECT_TRUE(TestKeys::names(keys.user()).empty());
     }
@@ -232,30 +289,95 @@ TEST(RunValueFor, RefusesPathsNoValueCanStart) {
 
 TEST(RegistryAutostart, WritesAQuotedPathAsAStringInTheUsersKeyOnly) {
     TestKeys keys;
-    RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+    RegistryAutostart store = keys.store();
     ASSERT_TRUE(SetAutostart(store, "C:\\Program Files\\Velmora\\velmora.exe", true));
     EXPECT_EQ(TestKeys::get(keys.user(), L"velmora.exe"),
-              std::make_pair(std::wstring(L"\"C:\\Program Files\\Velmora\\velmora.exe\""),
+              std::make_pair(std::wstring(L"\"C:\\Program Files\\Velmora\\velmora.exe\" --tray"),
                              static_cast<DWORD>(REG_SZ)));
     EXPECT_TRUE(TestKeys::names(keys.machine64()).empty());
     EXPECT_TRUE(TestKeys::names(keys.machine32()).empty());
 }
 
-TEST(RegistryAutostart, AnOlderInstallationsMachineEntryCountsAndGoesOnCancel) {
+// An older installation's entry starts the bare path, so it never is our current one: the
+// user's entry takes its place, and the older one goes where the rights allow it.
+TEST(RegistryAutostart, AnOlderInstallationsMachineEntryMakesWayForTheUsers) {
     for (const bool view32 : {false, true}) {
-        SCOPED_TRACE(view32 ? "32-bit view" : "64-bit view");
-        TestKeys keys;
-        const RegistryKeyPlace machine = view32 ? keys.machine32() : keys.machine64();
-        // As the older program wrote it: the bare path.
-        TestKeys::set(machine, L"velmora.exe", L"C:\\Old Place\\velmora.exe");
-        RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
-        EXPECT_TRUE(store.exists("D:\\New\\velmora.exe"));
-        EXPECT_TRUE(SetAutostart(store, "D:\\New\\velmora.exe", true));
-        EXPECT_TRUE(TestKeys::names(keys.user()).empty());  // no second start at logon
+        for (const bool locked : {false, true}) {
+            SCOPED_TRACE(std::string(view32 ? "32-bit view" : "64-bit view") +
+                         (locked ? ", no right to remove it" : ""));
+            TestKeys keys;
+            const RegistryKeyPlace machine = view32 ? keys.machine32() : keys.machine64();
+            // As the older program wrote it: the bare path.
+            TestKeys::set(machine, L"velmora.exe", L"C:\\Old Place\\velmora.exe");
+            if (locked) {
+                keys.lock(machine);
+            }
+            RegistryAutostart store = keys.store();
+            EXPECT_EQ(store.state("D:\\New\\velmora.exe"), AutostartState::Stale);
+            EXPECT_TRUE(SetAutostart(store, "D:\\New\\velmora.exe", true));
+            EXPECT_EQ(commandOf(TestKeys::get(keys.user(), L"velmora.exe")->first),
+                      (std::vector<std::string>{"D:\\New\\velmora.exe", "--tray"}));
+            EXPECT_EQ(TestKeys::names(machine).size(), locked ? 1u : 0u);
+            EXPECT_EQ(store.state("D:\\New\\velmora.exe"), AutostartState::Current);
 
-        EXPECT_TRUE(SetAutostart(store, "D:\\New\\velmora.exe", false));
-        EXPECT_TRUE(TestKeys::names(machine).empty());
-        EXPECT_FALSE(store.exists("D:\\New\\velmora.exe"));
+            EXPECT_EQ(SetAutostart(store, "D:\\New\\velmora.exe", false), !locked);
+            EXPECT_TRUE(TestKeys::names(keys.user()).empty());
+        }
+    }
+}
+
+TEST(RegistryAutostart, ReadsTheDesktopsSwitches) {
+    const struct {
+        BYTE state;
+        DWORD type;
+        AutostartState expected;
+    } kCases[] = {
+        {2, REG_BINARY, AutostartState::Current},     {6, REG_BINARY, AutostartState::Current},
+        {3, REG_BINARY, AutostartState::SwitchedOff}, {7, REG_BINARY, AutostartState::SwitchedOff},
+        {3, REG_DWORD, AutostartState::Current},  // not a switch
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.state);
+        TestKeys keys;
+        RegistryAutostart store = keys.store();
+        ASSERT_TRUE(store.add("C:\\x\\velmora.exe"));
+        TestKeys::setSwitch(keys.userKeys().approval, L"velmora.exe", c.state, c.type);
+        EXPECT_EQ(store.state("C:\\x\\velmora.exe"), c.expected);
+    }
+    // An older installation's entry, switched off in the machine's list of its view.
+    for (const bool view32 : {false, true}) {
+        TestKeys keys;
+        const RunKeyPlace machine = view32 ? keys.machine32Keys() : keys.machine64Keys();
+        TestKeys::set(machine.run, L"velmora.exe", L"C:\\x\\velmora.exe");
+        TestKeys::setSwitch(machine.approval, L"velmora.exe", 3);
+        RegistryAutostart store = keys.store();
+        EXPECT_EQ(store.state("C:\\x\\velmora.exe"), AutostartState::SwitchedOff);
+        EXPECT_FALSE(SetAutostart(store, "C:\\x\\velmora.exe", true));
+        EXPECT_TRUE(TestKeys::names(keys.user()).empty());
+    }
+}
+
+TEST(RegistryAutostart, AnEntryThatStartsThePathInOtherWaysIsWrittenAnew) {
+    const struct {
+        const wchar_t* data;
+        AutostartState state;
+    } kCases[] = {
+        {L"C:\\x\\velmora.exe --tray", AutostartState::Stale},              // unquoted
+        {L"\"C:\\x\\velmora.exe\"", AutostartState::Older},                 // no argument
+        {L"\"c:\\X\\VELMORA.exe\"", AutostartState::Older},                 // other letters
+        {L"\"C:\\x\\velmora.exe\" --tray --other", AutostartState::Stale},  // more
+        {L"\"C:\\y\\velmora.exe\" --tray", AutostartState::Stale},          // another folder
+        {L"\"C:\\y\\velmora.exe\"", AutostartState::Stale},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(Utf8FromWide(c.data));
+        TestKeys keys;
+        TestKeys::set(keys.user(), L"velmora.exe", c.data);
+        RegistryAutostart store = keys.store();
+        EXPECT_EQ(store.state("C:\\x\\velmora.exe"), c.state);
+        EXPECT_TRUE(SetAutostart(store, "C:\\x\\velmora.exe", true));
+        EXPECT_EQ(TestKeys::get(keys.user(), L"velmora.exe")->first,
+                  L"\"C:\\x\\velmora.exe\" --tray");
     }
 }
 
@@ -265,7 +387,7 @@ TEST(RegistryAutostart, CancellingRemovesTheEntryFromEveryKeyThatHasIt) {
         TestKeys::set(place, L"velmora.exe", L"\"C:\\x\\velmora.exe\"");
         TestKeys::set(place, L"other.exe", L"\"C:\\x\\other.exe\"");
     }
-    RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+    RegistryAutostart store = keys.store();
     EXPECT_TRUE(store.remove("C:\\x\\velmora.exe"));
     for (const RegistryKeyPlace& place : {keys.user(), keys.machine64(), keys.machine32()}) {
         EXPECT_EQ(TestKeys::names(place), std::vector<std::wstring>{L"other.exe"});
@@ -277,7 +399,7 @@ TEST(RegistryAutostart, AMachineEntryWithoutTheRightToRemoveItIsReported) {
     TestKeys::set(keys.user(), L"velmora.exe", L"\"C:\\x\\velmora.exe\"");
     TestKeys::set(keys.machine32(), L"velmora.exe", L"C:\\x\\velmora.exe");
     keys.lock(keys.machine32());
-    RegistryAutostart store(keys.user(), {keys.machine64(), keys.machine32()});
+    RegistryAutostart store = keys.store();
     EXPECT_FALSE(SetAutostart(store, "C:\\x\\velmora.exe", false));
     // Ours went all the same; the one we may not touch stays, and so the entry exists.
     EXPECT_TRUE(TestKeys::names(keys.user()).empty());
@@ -288,7 +410,7 @@ TEST(RegistryAutostart, AMachineEntryWithoutTheRightToRemoveItIsReported) {
 TEST(RegistryAutostart, ValueNamesAreFoundWhateverTheirCase) {
     TestKeys keys;
     TestKeys::set(keys.user(), L"VELMORA.EXE", L"\"C:\\X\\VELMORA.EXE\"");
-    RegistryAutostart store(keys.user(), {});
+    RegistryAutostart store(keys.userKeys(), {});
     EXPECT_TRUE(store.exists("C:\\x\\velmora.exe"));
     EXPECT_TRUE(SetAutostart(store, "C:\\x\\velmora.exe", false));
     EXPECT_TRUE(TestKeys::names(keys.user()).empty());
@@ -312,8 +434,8 @@ TEST(RegistryAutostart, UsesTheSystemsRunKeys) {
 
     RegistryAutostart store;
     ASSERT_TRUE(SetAutostart(store, path, true));
-    EXPECT_EQ(TestKeys::get(user, name),
-              std::make_pair(L"\"" + WideFromUtf8(path) + L"\"", static_cast<DWORD>(REG_SZ)));
+    EXPECT_EQ(TestKeys::get(user, name), std::make_pair(L"\"" + WideFromUtf8(path) + L"\" --tray",
+                                                        static_cast<DWORD>(REG_SZ)));
     EXPECT_TRUE(SetAutostart(store, path, false));
     EXPECT_EQ(TestKeys::get(user, name), std::nullopt);
 
