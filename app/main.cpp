@@ -83,8 +83,8 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     }
     // The program speaks Chinese whatever the system's language: Qt's own texts
-    // (standard buttons, an edit box's context menu) from Qt's translations when
-    // they are installed. The message boxes set their button texts themselves.
+    // (an edit box's context menu) from Qt's translations when they are
+    // installed. The message boxes name their buttons themselves.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

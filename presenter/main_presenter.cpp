@@ -19,6 +19,23 @@ std::string MainPresenter::trayTip() {
     return "Tarnvel";
 }
 
+std::string MainPresenter::savedCaption() {
+    return caption() + " — 设置已保存";
+}
+
+MessageBoxContent MainPresenter::saveFailedBox(const std::string& settingsPath) {
+    return PlainMessageBox(
+        "设置未能保存：无法写入 " + settingsPath + "\n该文件可能是只读的，或正被其他程序占用。",
+        "错误提示！", BoxStyle::Exclamation);
+}
+
+MessageBoxContent MainPresenter::leaveQuestion(const SchedulePresenter::NextAction& next) {
+    const std::string action = next.actionText.empty() ? std::string("执行") : next.actionText;
+    return {"已启动的任务（" + action + "，" + SchedulePresenter::momentText(next.moment) +
+                "）将被取消。确定退出吗？",
+            SchedulePresenter::noticeTitle(), BoxStyle::ExclamationOkCancel, "退出", "取消"};
+}
+
 MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramState& state,
                              SchedulePresenter::Warning warning)
     : m_view(view),
@@ -27,7 +44,8 @@ MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramSt
       m_settings(view, services, state),
       m_power(view, services),
       m_schedule(view, services, state, m_settings, m_power, std::move(warning)),
-      m_clock(services.timers.make([this] { clockTick(); })) {
+      m_clock(services.timers.make([this] { clockTick(); })),
+      m_captionBack(services.timers.make([this] { m_view.setCaption(caption()); })) {
     // The tray's time left follows the watchers' checks while the clock sleeps.
     m_schedule.setAfterCheck([this] { refreshTrayTip(); });
 }
@@ -120,7 +138,15 @@ void MainPresenter::cancelClicked() {
 }
 
 void MainPresenter::saveClicked() {
-    m_settings.save();
+    // The user asked for the save, so a failure is told in a box; a success
+    // shows in the caption for a moment and needs no click.
+    if (!m_settings.save()) {
+        const std::u8string path = m_services.settingsFile.path().u8string();
+        m_view.ask(saveFailedBox(std::string(path.begin(), path.end())));
+        return;
+    }
+    m_view.setCaption(savedCaption());
+    m_captionBack->start(kSavedCaptionTime);
 }
 
 void MainPresenter::skinClicked() {
@@ -143,20 +169,48 @@ void MainPresenter::clearClicked() {
 }
 
 void MainPresenter::exitClicked() {
-    m_view.exitProgram(0);
+    leave();
 }
 
 void MainPresenter::closeRequested() {
-    if (m_closed) {
-        return;
-    }
-    m_closed = true;
-    m_view.removeTrayIcon();
     // Closing the window ends the program and whatever it has armed, as the exit
     // button does, even while a warning window counts down: a program left
     // running with no window and no tray icon would still carry out an action
     // the user can no longer see or cancel. Minimising is the way to keep a task
     // running in the background.
+    leave();
+}
+
+void MainPresenter::sessionEnding() {
+    endProgram();
+}
+
+void MainPresenter::leave() {
+    // Many users expect a closed window to go on in the tray: with a task armed,
+    // every way out says first that the task goes with the program. One question
+    // at a time; a session that ends meanwhile has ended the program already.
+    if (m_closed || m_askingToLeave) {
+        return;
+    }
+    if (const auto next = m_schedule.nextAction()) {
+        m_askingToLeave = true;
+        const bool confirmed = m_view.ask(leaveQuestion(*next));
+        m_askingToLeave = false;
+        if (!confirmed) {
+            return;
+        }
+    }
+    endProgram();
+}
+
+void MainPresenter::endProgram() {
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_clock->stop();
+    m_captionBack->stop();
+    m_view.removeTrayIcon();
     m_view.exitProgram(0);
 }
 

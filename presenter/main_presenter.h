@@ -25,6 +25,16 @@ class MainPresenter final : public MainViewListener {
 public:
     static std::string caption();  // "Velmora 原创By: Quorin"
     static std::string trayTip();  // "Tarnvel"
+    // How long the caption tells that a save succeeded.
+    static constexpr std::chrono::seconds kSavedCaptionTime{3};
+    // The caption meanwhile: "Velmora 原创By: Quorin — 设置已保存".
+    static std::string savedCaption();
+    // The box of a save that failed: what could not be written, and why it
+    // may be so.
+    static MessageBoxContent saveFailedBox(const std::string& settingsPath);
+    // The question before the program ends with a task armed: "已启动的任务
+    // （关机，12月13日 22:30:00）将被取消。确定退出吗？", 退出 / 取消.
+    static MessageBoxContent leaveQuestion(const SchedulePresenter::NextAction& next);
 
     MainPresenter(MainView& view, const Services& services, ProgramState& state,
                   SchedulePresenter::Warning warning);
@@ -57,8 +67,13 @@ public:
     void skinClicked() override;
     void executeNowClicked() override;
     void clearClicked() override;
+    // 退出, the close button, Alt+F4, Esc and the tray's 退出 all end the
+    // program alike: at once when nothing is armed; with a task armed, only
+    // after the user confirms leaveQuestion() (the task ends with the program).
     void exitClicked() override;
     void closeRequested() override;
+    // Ends the program at once, whatever is armed: the session does not wait.
+    void sessionEnding() override;
     void windowStateChanged() override;
     void trayClicked(TrayClick click, bool singleClickToggles) override;
     void trayMenuAboutToShow() override;
@@ -76,6 +91,8 @@ public:
 
 private:
     void startUpSkin();
+    void leave();
+    void endProgram();
     void showCalendar();
     void hideIfMinimised();
     void followVisibility();
@@ -94,9 +111,11 @@ private:
     PowerPresenter m_power;
     SchedulePresenter m_schedule;
     std::unique_ptr<Timer> m_clock;
+    std::unique_ptr<Timer> m_captionBack;  // the caption again after savedCaption()
     bool m_started = false;
     bool m_hidePending = false;
     bool m_closed = false;
+    bool m_askingToLeave = false;
     std::string m_trayTipShown;
     std::optional<SchedulePresenter::NextAction> m_trayTipAction;
     AliveToken m_alive;

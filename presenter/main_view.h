@@ -31,10 +31,41 @@ struct MainForm {
 
 // The kinds of message box, with the style numbers the program passes around.
 enum class BoxStyle : int {
-    Exclamation = 48,  // exclamation icon, OK
-    Information = 64,  // information icon, OK
-    OkCancel = 1,      // no icon, OK and Cancel
+    Exclamation = 48,          // exclamation icon, OK
+    Information = 64,          // information icon, OK
+    OkCancel = 1,              // no icon, OK and Cancel
+    ExclamationOkCancel = 49,  // exclamation icon, OK and Cancel
 };
+
+// Whether a box of the style has the second button.
+constexpr bool HasCancel(BoxStyle style) {
+    return style == BoxStyle::OkCancel || style == BoxStyle::ExclamationOkCancel;
+}
+
+// A box that waits, worded whole by its presenter, its buttons included: they
+// read as given whatever the system's language. The first button (ok) is the
+// default; the second (cancel, in a style that has one) is also what Esc and
+// the box's close button choose.
+//
+//   {"已启动的任务（关机，12月13日 22:30:00）将被取消。确定退出吗？", "信息提示!",
+//    BoxStyle::ExclamationOkCancel, "退出", "取消"}
+struct MessageBoxContent {
+    std::string text;
+    std::string title;
+    BoxStyle style = BoxStyle::Information;
+    std::string ok;
+    std::string cancel;  // empty in a style without the second button
+
+    bool operator==(const MessageBoxContent&) const = default;
+};
+
+// The buttons of a box whose presenter does not name them: 确定, and 取消.
+inline constexpr const char* kOkCaption = "确定";
+inline constexpr const char* kCancelCaption = "取消";
+inline MessageBoxContent PlainMessageBox(const std::string& text, const std::string& title,
+                                         BoxStyle style) {
+    return {text, title, style, kOkCaption, HasCancel(style) ? kCancelCaption : ""};
+}
 
 // The controls a presenter may move the keyboard focus to.
 enum class FocusTarget { BootHours, ActionBox };
@@ -70,8 +101,13 @@ public:
     virtual void showCalendar(const std::string& lunarText, const std::string& weekdayText) = 0;
 
     // A message box that waits for an answer (events keep running underneath):
-    // true for OK. Only ever asked from a button's handler.
-    virtual bool ask(const std::string& text, const std::string& title, BoxStyle style) = 0;
+    // true for its first button. Only ever asked from a handler of the user's
+    // doing.
+    virtual bool ask(const MessageBoxContent& box) = 0;
+    // The same with the buttons 确定 and 取消 (PlainMessageBox).
+    bool ask(const std::string& text, const std::string& title, BoxStyle style) {
+        return ask(PlainMessageBox(text, title, style));
+    }
     // A notice that does not wait: in the tray's balloon when a tray shows the
     // icon, otherwise in a message box that does not wait.
     virtual void notify(const std::string& text, const std::string& title) = 0;
@@ -117,6 +153,9 @@ public:
     virtual void trayClicked(TrayClick click, bool singleClickToggles) = 0;
     virtual void trayMenuAboutToShow() = 0;  // a right click on the icon
     virtual void trayMenuChosen(TrayChoice choice) = 0;
+    // The desktop session ends (log off, shut down by the system): the program
+    // ends at once and asks nothing.
+    virtual void sessionEnding() = 0;
 };
 
 }  // namespace velmora::presenter

@@ -66,6 +66,11 @@ std::string SchedulePresenter::momentText(base::DateTime moment) {
     return MomentText(moment);
 }
 
+MessageBoxContent SchedulePresenter::cancelRepeatingQuestion() {
+    // The buttons say what they do: a plain 取消 here would mean "do not cancel".
+    return {"是否取消每日定时任务？", noticeTitle(), BoxStyle::OkCancel, "取消任务", "保留任务"};
+}
+
 std::string SchedulePresenter::cancelledText() {
     return "已取消本次任务";
 }
@@ -161,7 +166,7 @@ void SchedulePresenter::cancelClicked() {
         m_view.ask("电脑所执行操作已被取消!", noticeTitle(), BoxStyle::Information);
         return;
     }
-    if (!m_view.ask("是否取消每日定时任务？", noticeTitle(), BoxStyle::OkCancel)) {
+    if (!m_view.ask(cancelRepeatingQuestion())) {
         return;
     }
     stopRepeat();

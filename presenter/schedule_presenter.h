@@ -129,6 +129,9 @@ public:
     static std::string formerTaskText(schedule::RepeatKind kind, bool cleared);
     // A recorded repeating task whose time could not be read at start-up.
     static std::string brokenRecordText(schedule::RepeatKind kind);
+    // 取消's question for a repeating task: "是否取消每日定时任务？",
+    // 取消任务 (true) / 保留任务.
+    static MessageBoxContent cancelRepeatingQuestion();
     static std::string cancelledText();  // "已取消本次任务"
     // "12月13日 22:30:00": a moment as the tray and the notices show it.
     static std::string momentText(base::DateTime moment);

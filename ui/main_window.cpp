@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGuiApplication>
 #include <QIcon>
@@ -117,6 +118,7 @@ MainWindow::MainWindow(QDate today, DesktopShell shell, MessageBox messageBox, S
 
     connectInputRules();
     connectControls();
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -223,8 +225,8 @@ void MainWindow::showCalendar(const std::string& lunarText, const std::string& w
     }
 }
 
-bool MainWindow::ask(const std::string& text, const std::string& title, presenter::BoxStyle style) {
-    return m_messageBox(Text(text), Text(title), static_cast<int>(style)) == kResultOk;
+bool MainWindow::ask(const presenter::MessageBoxContent& content) {
+    return m_messageBox(content);
 }
 
 void MainWindow::notify(const std::string& text, const std::string& title) {
@@ -234,7 +236,8 @@ void MainWindow::notify(const std::string& text, const std::string& title) {
     }
     // No tray to show it: a box that does not wait, so the ticks go on.
     // Still a window of its own, but the main window's: unanswered, it goes with it.
-    auto box = MakeMessageBox(Text(text), Text(title), kStyleInformation);
+    auto box =
+        MakeMessageBox(presenter::PlainMessageBox(text, title, presenter::BoxStyle::Information));
     box->setParent(this, box->windowFlags());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box.release()->open();
@@ -420,6 +423,7 @@ void MainWindow::applySkin(int number) {
 }
 
 void MainWindow::exitProgram(int code) {
+    m_exiting = true;
     m_shell.exitProgram(code);
 }
 
@@ -485,10 +489,24 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (m_listener != nullptr) {
+    // The presenter decides: the program ends (exitProgram) or the window stays.
+    if (!m_exiting && m_listener != nullptr) {
         m_listener->closeRequested();
     }
+    event->setAccepted(m_exiting || m_listener == nullptr);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The session manager's end of the session (and any other quit the system
+    // asks for) reaches the application as Quit, which then closes every
+    // window: the program ends first, without a question that would hold the
+    // session up.
+    // Every event of the application passes here: the type is checked first.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_exiting &&
+        m_listener != nullptr) {
+        m_listener->sessionEnding();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velmora::ui

@@ -46,8 +46,8 @@ public:
     static QString programIcon();  // resource path of the window and tray icon
 
     // Shows a message box and waits: ui::ShowMessageBox in the program, a
-    // recorder in tests. Returns ui::kResultOk or ui::kResultCancel.
-    using MessageBox = std::function<int(const QString& text, const QString& title, int style)>;
+    // recorder in tests. True for the box's first button.
+    using MessageBox = std::function<bool(const presenter::MessageBoxContent& content)>;
 
     // today: the date boxes' first date. skins: the program's skins, or none
     // (nothing is drawn then). Throws std::runtime_error when a control cannot
@@ -74,7 +74,8 @@ public:
     void setCaption(const std::string& caption) override;
     void showClock(const std::string& timeText, const std::string& uptimeText) override;
     void showCalendar(const std::string& lunarText, const std::string& weekdayText) override;
-    bool ask(const std::string& text, const std::string& title, presenter::BoxStyle style) override;
+    using presenter::MainView::ask;
+    bool ask(const presenter::MessageBoxContent& content) override;
     void notify(const std::string& text, const std::string& title) override;
     void focus(presenter::FocusTarget target) override;
     bool isShown() const override;
@@ -100,6 +101,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Sees the application's Quit: the session manager ending the session.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -130,6 +133,7 @@ private:
     bool m_trayIsStatusNotifier = false;
     bool m_animationStarted = false;
     bool m_centreWhenFramed = false;
+    bool m_exiting = false;  // exitProgram() ran: a close is no longer a question
 };
 
 }  // namespace velmora::ui

@@ -1,47 +1,52 @@
 #include "ui/message_box.h"
 
-#include <QAbstractButton>
+#include <QPushButton>
+#include <QString>
 
 namespace velmora::ui {
 
-std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& title, int style) {
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QMessageBox::Icon IconOf(presenter::BoxStyle style) {
+    switch (style) {
+        case presenter::BoxStyle::Exclamation:
+        case presenter::BoxStyle::ExclamationOkCancel:
+            return QMessageBox::Warning;
+        case presenter::BoxStyle::Information:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(const presenter::MessageBoxContent& content) {
     auto box = std::make_unique<QMessageBox>();
-    box->setWindowTitle(title);
-    box->setText(text);
+    box->setWindowTitle(Text(content.title));
+    box->setText(Text(content.text));
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
-    switch (style) {
-        case kStyleExclamation:
-            box->setIcon(QMessageBox::Warning);
-            box->setStandardButtons(QMessageBox::Ok);
-            break;
-        case kStyleInformation:
-            box->setIcon(QMessageBox::Information);
-            box->setStandardButtons(QMessageBox::Ok);
-            break;
-        case kStyleOkCancel:
-            box->setIcon(QMessageBox::NoIcon);
-            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box->setEscapeButton(QMessageBox::Cancel);
-            break;
-        default:
-            box->setIcon(QMessageBox::NoIcon);
-            box->setStandardButtons(QMessageBox::Ok);
-            break;
+    box->setIcon(IconOf(content.style));
+    // Buttons of our own rather than standard ones: a standard button's text
+    // comes from Qt's translations, in the system's language.
+    QPushButton* ok = box->addButton(Text(content.ok), QMessageBox::AcceptRole);
+    if (presenter::HasCancel(content.style)) {
+        box->setEscapeButton(box->addButton(Text(content.cancel), QMessageBox::RejectRole));
     }
-    box->setDefaultButton(QMessageBox::Ok);
-    // Chinese whatever Qt's translations say, or whether they are installed.
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    if (QAbstractButton* cancel = box->button(QMessageBox::Cancel)) {
-        cancel->setText(QStringLiteral("取消"));
-    }
+    box->setDefaultButton(ok);
     return box;
 }
 
-int ShowMessageBox(const QString& text, const QString& title, int style) {
-    const auto box = MakeMessageBox(text, title, style);
+bool ShowMessageBox(const presenter::MessageBoxContent& content) {
+    const auto box = MakeMessageBox(content);
     box->exec();
-    return box->clickedButton() == box->button(QMessageBox::Cancel) ? kResultCancel : kResultOk;
+    // A box with one button has it as its escape button too.
+    return box->clickedButton() == box->defaultButton();
 }
 
 }  // namespace velmora::ui

@@ -3,28 +3,22 @@
 #include <memory>
 
 #include <QMessageBox>
-#include <QString>
+
+#include "presenter/main_view.h"
 
 namespace velmora::ui {
 
-// The three kinds of message box the program shows; the numbers are the style
-// values the rest of the program passes around.
-inline constexpr int kStyleExclamation = 48;  // exclamation icon, OK
-inline constexpr int kStyleInformation = 64;  // information icon, OK
-inline constexpr int kStyleOkCancel = 1;      // no icon, OK and Cancel
-
-inline constexpr int kResultOk = 0;
-inline constexpr int kResultCancel = 1;
-
 // The box ShowMessageBox runs, not yet shown: owned by no window and modal to
 // the whole application, so it comes up even while the main window is hidden in
-// the tray. Any other style value gives a plain OK box. The buttons read 确定
-// and 取消.
-std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& title, int style);
+// the tray. The style gives the icon (exclamation, information or none) and
+// whether the second button shows; the buttons read as the content names them,
+// whatever Qt's translations would say. The first is the default; the second,
+// where there is one, is also Esc's and the close button's.
+std::unique_ptr<QMessageBox> MakeMessageBox(const presenter::MessageBoxContent& content);
 
 // Shows the box and waits for it, processing events meanwhile (timers keep
-// ticking underneath). Returns kResultOk, or kResultCancel when Cancel was
-// chosen or the box was closed without choosing in a box that has Cancel.
-int ShowMessageBox(const QString& text, const QString& title, int style);
+// ticking underneath). True for the first button; false for the second, or
+// when a box that has one was closed without choosing.
+bool ShowMessageBox(const presenter::MessageBoxContent& content);
 
 }  // namespace velmora::ui

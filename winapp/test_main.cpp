@@ -62,12 +62,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     velmora::platform::FilePower power{std::filesystem::path(powerLog)};
     return velmora::winapp::RunProgram(
         power,
-        [boxLog](const std::string& text, const std::string& title,
-                 velmora::presenter::BoxStyle style) {
+        [boxLog](const velmora::presenter::MessageBoxContent& content) {
             if (!boxLog.empty()) {
-                Append(boxLog, BoxLine(text, title, static_cast<int>(style)));
+                Append(boxLog,
+                       BoxLine(content.text, content.title, static_cast<int>(content.style)));
             }
-            return velmora::winui::SystemMessageBox(text, title, style);
+            return velmora::winui::SystemMessageBox(content);
         },
         [boxLog](const std::string& message) {
             if (!boxLog.empty()) {

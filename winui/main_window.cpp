@@ -465,8 +465,8 @@ void MainWindow::showCalendar(const std::string& lunarText, const std::string& w
     setText("透明标签星期1", weekdayText);
 }
 
-bool MainWindow::ask(const std::string& text, const std::string& title, presenter::BoxStyle style) {
-    return m_messageBox(text, title, style);
+bool MainWindow::ask(const presenter::MessageBoxContent& content) {
+    return m_messageBox(content);
 }
 
 void MainWindow::notify(const std::string& text, const std::string& title) {
@@ -736,9 +736,20 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CLOSE:
             // The close button, Alt+F4, the window menu: the presenter ends the
-            // program.
+            // program, or asks first.
             if (m_listener != nullptr && !m_closing) {
                 m_listener->closeRequested();
+            }
+            return 0;
+        case WM_QUERYENDSESSION:
+            // The session may end: nothing here holds it up.
+            return TRUE;
+        case WM_ENDSESSION:
+            // It ends (log off, shut down by the system): the program ends now,
+            // without the question a close would ask; the system ends the
+            // process soon after this returns.
+            if (wParam != FALSE && m_listener != nullptr && !m_closing) {
+                m_listener->sessionEnding();
             }
             return 0;
         case WM_DPICHANGED: {
@@ -765,7 +776,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kNotifyMessage: {
             std::unique_ptr<std::pair<std::string, std::string>> notice(
                 reinterpret_cast<std::pair<std::string, std::string>*>(lParam));
-            m_messageBox(notice->first, notice->second, presenter::BoxStyle::Information);
+            m_messageBox(presenter::PlainMessageBox(notice->first, notice->second,
+                                                    presenter::BoxStyle::Information));
             return 0;
         }
         default:

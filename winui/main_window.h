@@ -71,7 +71,8 @@ public:
     void setCaption(const std::string& caption) override;
     void showClock(const std::string& timeText, const std::string& uptimeText) override;
     void showCalendar(const std::string& lunarText, const std::string& weekdayText) override;
-    bool ask(const std::string& text, const std::string& title, presenter::BoxStyle style) override;
+    using presenter::MainView::ask;
+    bool ask(const presenter::MessageBoxContent& content) override;
     void notify(const std::string& text, const std::string& title) override;
     void focus(presenter::FocusTarget target) override;
     bool isShown() const override;

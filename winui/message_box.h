@@ -7,16 +7,17 @@
 
 namespace velmora::winui {
 
-// Shows a message box and waits for it: true for OK. A view is given one of
-// these: SystemMessageBox in the program, a recorder in a test build.
-using MessageBoxFunction =
-    std::function<bool(const std::string& text, const std::string& title, presenter::BoxStyle)>;
+// Shows a message box and waits for it: true for its first button. A view is
+// given one of these: SystemMessageBox in the program, a recorder in a test
+// build.
+using MessageBoxFunction = std::function<bool(const presenter::MessageBoxContent& content)>;
 
 // MessageBoxW owned by no window, task-modal (every top-level window of the
 // thread is disabled while it is open; timers and posted messages go on), with
-// the style's icon and buttons: 48 exclamation and OK, 64 information and OK,
-// 1 OK and Cancel. Texts are UTF-8.
-bool SystemMessageBox(const std::string& text, const std::string& title, presenter::BoxStyle style);
+// the style's icon and buttons (the style numbers are MessageBox's own: 48
+// exclamation, 64 information, 1 two buttons, 49 both), the buttons captioned
+// as the content says rather than in the system's language. Texts are UTF-8.
+bool SystemMessageBox(const presenter::MessageBoxContent& content);
 
 // The fatal error's text: "运行时出错!", two line breaks, "错误信息：", the
 // message, a line break.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ public:
     std::string uptimeText;
     std::string lunarText;
     std::string weekdayText;
-    std::vector<Box> boxes;            // every box that waited, in order
-    std::vector<std::string> notices;  // every notice, in order
+    std::vector<Box> boxes;                // every box that waited, in order
+    std::vector<MessageBoxContent> asked;  // the same boxes whole, their buttons' captions too
+    std::vector<std::string> notices;      // every notice, in order
     std::vector<FocusTarget> focused;
     std::vector<int> skins;  // every skin applied, in order
     std::vector<int> exitCodes;
@@ -44,6 +46,9 @@ public:
     bool animationRunning = false;
     int skinningStarts = 0;
     std::deque<bool> answers;  // the next boxes' answers; OK when none left
+    // What happens while the next box waits (the events that run underneath
+    // it); run once, then cleared.
+    std::function<void()> whileAsking;
     // The steps of the start-up and the clock as the view saw them, in order:
     // "caption", "skinning", "skin N", "form", "calendar", "clock", "tray",
     // "shown". A test clears it when it wants only what follows.
@@ -72,8 +77,15 @@ public:
         weekdayText = weekday;
         calls.push_back("calendar");
     }
-    bool ask(const std::string& text, const std::string& title, BoxStyle style) override {
-        boxes.push_back({text, title, style});
+    using MainView::ask;
+    bool ask(const MessageBoxContent& box) override {
+        boxes.push_back({box.text, box.title, box.style});
+        asked.push_back(box);
+        if (whileAsking) {
+            const std::function<void()> events = std::move(whileAsking);
+            whileAsking = nullptr;
+            events();
+        }
         if (answers.empty()) {
             return true;
         }

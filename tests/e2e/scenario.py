@@ -278,9 +278,12 @@ class Scenario(unittest.TestCase):
         window = self.desktop.wait_for(shown, "the main window")
         return Velmora(self.desktop, process, window, self.local_now().date())
 
-    def exit_program(self, velmora):
-        """退出, as the user ends the program; returns its exit code."""
+    def exit_program(self, velmora, armed=False):
+        """退出, as the user ends the program; returns its exit code. With a
+        task armed, the program asks first, and is answered with 退出."""
         velmora.click("exit")
+        if armed:
+            velmora.answer(NOTICE_TITLE)
         try:
             return velmora.process.wait(timeout=10)
         except subprocess.TimeoutExpired:

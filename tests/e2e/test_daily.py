@@ -56,7 +56,7 @@ class DailyTask(Scenario):
         self.assert_record(moment, "1")
         self.assertEqual(self.settings_slots().get(2), "1")  # 每日定时
 
-        self.assertEqual(self.exit_program(velmora), 0)
+        self.assertEqual(self.exit_program(velmora, armed=True), 0)
         self.assertLess(time.time(), target - 3, "too slow to restart before the task's time")
         self.assertEqual(self.desktop.logind.calls(), [], "a request before the restart")
 

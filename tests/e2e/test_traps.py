@@ -1,16 +1,19 @@
 """Traps a new user could fall into, tried with the real program: a window
-closed while a task counts down, a repeating task whose settings cannot be
-written, a repeating task started over an older save and saved again with
-other values, and a repetition chosen for a countdown."""
+closed while a task counts down, a save that fails or succeeds, a repeating
+task whose settings cannot be written, a repeating task started over an older
+save and saved again with other values, and a repetition chosen for a
+countdown."""
 
 import datetime
 import subprocess
 import time
 
-from scenario import (AUTOSTART_ENTRY, LATENCY_LIMIT, SETTINGS_FILE, WARNING_CAPTION,
-                      Scenario, main)
+from scenario import (AUTOSTART_ENTRY, CAPTION, LATENCY_LIMIT, NOTICE_TITLE, SETTINGS_FILE,
+                      WARNING_CAPTION, Scenario, main)
 
 LEAD = 20  # seconds between setting a clock time and the time itself
+ERROR_TITLE = "错误提示！"
+SAVED_CAPTION = CAPTION + " — 设置已保存"
 
 
 class Traps(Scenario):
@@ -32,22 +35,53 @@ class Traps(Scenario):
                                check=False)
         return set(out.split())
 
-    def test_closing_the_main_window_while_the_warning_counts_ends_the_task(self):
+    def test_closing_with_a_task_armed_asks_first(self):
         velmora = self.start_program()
         velmora.click("warn")
-        velmora.type_into("lead", "6")
-        target = self.arm_countdown(velmora, 8)
+        velmora.type_into("lead", "12")
+        target = self.arm_countdown(velmora, 14)
         self.desktop.wait_for(lambda: self.desktop.find_window(velmora.pid, WARNING_CAPTION),
                               "the warning window", timeout=target - time.time())
+        # Esc asks; 取消 (Esc in the box) keeps the program, its task and its warning.
         self.desktop.key(velmora.window, "Escape")
+        velmora.answer(NOTICE_TITLE, "Escape")
+        self.assertIsNone(velmora.process.poll(), "the program ended on 取消")
+        self.assertTrue(self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+                        "the warning window went on 取消")
+        # Asked again, 退出 (the default button) ends the program and its task,
+        # even while the warning window counts down.
+        self.desktop.key(velmora.window, "Escape")
+        velmora.answer(NOTICE_TITLE)
         try:
             code = velmora.process.wait(timeout=5)
         except subprocess.TimeoutExpired:
-            self.fail("the program kept running after its main window was closed")
+            self.fail("the program kept running after 退出")
         self.assertEqual(code, 0)
         # Had anything kept the task alive, it would fire at its second.
         time.sleep(max(0.0, target + LATENCY_LIMIT - time.time()))
         self.assertEqual(self.desktop.logind.calls(), [])
+
+    def window_name(self, window):
+        return self.desktop.run(["xdotool", "getwindowname", window], check=False).rstrip("\n")
+
+    def test_a_save_is_seen_whether_it_fails_or_not(self):
+        # delp.ini is a folder: the save cannot succeed, and a box says so.
+        self.config_path(SETTINGS_FILE).mkdir(parents=True)
+        velmora = self.start_program()
+        velmora.click("save")
+        velmora.answer(ERROR_TITLE)
+        self.assertTrue(self.config_path(SETTINGS_FILE).is_dir())
+        self.assertEqual(self.window_name(velmora.window), CAPTION)
+
+        # Saved, the caption says so for a moment and needs no click.
+        self.config_path(SETTINGS_FILE).rmdir()
+        velmora.click("save")
+        self.desktop.wait_for(lambda: self.window_name(velmora.window) == SAVED_CAPTION,
+                              "the caption to tell the save", timeout=2)
+        self.assertIsNotNone(self.settings_bytes())
+        self.desktop.wait_for(lambda: self.window_name(velmora.window) == CAPTION,
+                              "the caption to come back", timeout=6)
+        self.assertIsNone(velmora.process.poll())
 
     def test_a_daily_task_whose_settings_cannot_be_written_fires_at_its_time_and_says_so(self):
         # delp.ini is a folder: no save can succeed.
@@ -88,7 +122,7 @@ class Traps(Scenario):
         self.settle(lambda: self.settings_slots().get(2) == "0")
         slots = self.settings_slots()
         self.assertEqual((slots.get(2), slots.get(3), slots.get(20)), ("0", "1", "1"))
-        self.assertEqual(self.exit_program(velmora), 0)
+        self.assertEqual(self.exit_program(velmora, armed=True), 0)
         self.assertLess(time.time(), target - 3, "too slow to restart before the task's time")
 
         self.start_program()  # as the logon would

@@ -33,6 +33,7 @@ class Daily(WineScenario):
         self.assertTrue(self.desktop.settings_file().exists())
 
         velmora.click("exit")
+        velmora.answer("信息提示!")  # the task goes with the program: 退出
         self.assertEqual(self.exit_code(velmora), 0)
         self.assertEqual(self.desktop.requests(), [])
 

@@ -280,10 +280,10 @@ TEST_F(MainPresenterTest, ClearSkinExitAndClose) {
 
     m_presenter->exitClicked();
     EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
-    m_presenter->closeRequested();
-    m_presenter->closeRequested();  // once only
-    EXPECT_EQ(m_view.exitCodes, (std::vector<int>{0, 0}));
     EXPECT_FALSE(m_view.trayIcon.has_value());
+    m_presenter->closeRequested();
+    m_presenter->closeRequested();  // the program ends once
+    EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
     // A move of the closed window does not bring the tray icon back.
     m_presenter->windowStateChanged();
     EXPECT_FALSE(m_view.trayIcon.has_value());
@@ -299,6 +299,139 @@ TEST_F(MainPresenterTest, ClosingWhileAWarningCountsEndsTheTask) {
     ASSERT_EQ(m_warnings, std::vector<std::string>{"关机 5"});
     m_presenter->closeRequested();
     EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+}
+
+// Every way out of the program, as the view reports it.
+struct LeavingWay {
+    const char* name;
+    void (*leave)(MainPresenter&);
+};
+const LeavingWay kLeavingWays[] = {
+    {"退出", [](MainPresenter& p) { p.exitClicked(); }},
+    {"the close button, Alt+F4, Esc", [](MainPresenter& p) { p.closeRequested(); }},
+    {"the tray's 退出", [](MainPresenter& p) { p.trayMenuChosen(TrayChoice::Exit); }},
+};
+
+TEST_F(MainPresenterTest, LeavingWithATaskArmedAsksFirst) {
+    for (const LeavingWay& way : kLeavingWays) {
+        SCOPED_TRACE(way.name);
+        start();
+        countdown("3900");  // 11:05:00
+        m_view.form.action = 1;
+        m_presenter->startClicked();
+
+        m_view.answers = {false};  // 取消
+        way.leave(*m_presenter);
+        ASSERT_EQ(m_view.asked.size(), 1u);
+        EXPECT_EQ(m_view.asked[0],
+                  (MessageBoxContent{"已启动的任务（重启，5月1日 11:05:00）将被取消。确定退出吗？",
+                                     "信息提示!", BoxStyle::ExclamationOkCancel, "退出", "取消"}));
+        EXPECT_TRUE(m_view.exitCodes.empty());
+        EXPECT_TRUE(schedule().onceRunning());
+        EXPECT_TRUE(m_view.trayIcon.has_value());
+
+        way.leave(*m_presenter);  // 退出, this time
+        EXPECT_EQ(m_view.asked.size(), 2u);
+        EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+        EXPECT_FALSE(m_view.trayIcon.has_value());
+    }
+}
+
+TEST_F(MainPresenterTest, LeavingWithARepeatingTaskArmedNamesItsNextTime) {
+    start();
+    clockTime("9", "30", "0", 1);  // daily: tomorrow's is the next
+    m_view.form.action = 0;
+    m_presenter->startClicked();
+    m_view.answers = {false};
+    m_presenter->closeRequested();
+    ASSERT_EQ(m_view.boxes.size(), 1u);
+    EXPECT_EQ(m_view.boxes[0].text, "已启动的任务（关机，5月2日 09:30:00）将被取消。确定退出吗？");
+    EXPECT_TRUE(schedule().repeatRunning());
+}
+
+TEST_F(MainPresenterTest, LeavingWithNothingArmedAsksNothing) {
+    for (const LeavingWay& way : kLeavingWays) {
+        SCOPED_TRACE(way.name);
+        start();
+        countdown("60");
+        m_presenter->startClicked();
+        m_view.answers = {true};
+        m_presenter->cancelClicked();  // armed, then cancelled
+        m_view.boxes.clear();
+        way.leave(*m_presenter);
+        EXPECT_TRUE(m_view.boxes.empty());
+        EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+    }
+}
+
+TEST_F(MainPresenterTest, AnEndingSessionNeverWaitsForTheQuestion) {
+    start();
+    countdown("600");
+    m_presenter->startClicked();
+    m_presenter->sessionEnding();
+    EXPECT_TRUE(m_view.boxes.empty());
+    EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+    EXPECT_FALSE(m_view.trayIcon.has_value());
+
+    // The session ends while the question waits: the program has ended when
+    // the box goes, whatever it answers.
+    start();
+    countdown("600");
+    m_presenter->startClicked();
+    m_view.whileAsking = [this] { m_presenter->sessionEnding(); };
+    m_view.answers = {false};
+    m_presenter->closeRequested();
+    EXPECT_EQ(m_view.boxes.size(), 1u);
+    EXPECT_EQ(m_view.exitCodes, std::vector<int>{0});
+}
+
+TEST_F(MainPresenterTest, OneQuestionAtATime) {
+    start();
+    countdown("600");
+    m_presenter->startClicked();
+    // Esc again, or the tray's 退出, while the question waits.
+    m_view.whileAsking = [this] {
+        m_presenter->closeRequested();
+        m_presenter->trayMenuChosen(TrayChoice::Exit);
+    };
+    m_view.answers = {false};
+    m_presenter->closeRequested();
+    EXPECT_EQ(m_view.boxes.size(), 1u);
+    EXPECT_TRUE(m_view.exitCodes.empty());
+    EXPECT_TRUE(schedule().onceRunning());
+}
+
+// ---------------------------------------------------------------- saving
+
+TEST_F(MainPresenterTest, ASaveThatFailsIsToldInABox) {
+    start();
+    // Something that is no file sits at the settings file's place.
+    std::filesystem::create_directory(m_file.path());
+    m_presenter->saveClicked();
+    ASSERT_EQ(m_view.asked.size(), 1u);
+    EXPECT_EQ(m_view.asked[0].style, BoxStyle::Exclamation);
+    EXPECT_EQ(m_view.asked[0].title, "错误提示！");
+    EXPECT_EQ(m_view.asked[0].ok, "确定");
+    EXPECT_NE(m_view.asked[0].text.find("设置未能保存"), std::string::npos);
+    const std::u8string path = m_file.path().u8string();
+    EXPECT_NE(m_view.asked[0].text.find(std::string(path.begin(), path.end())), std::string::npos)
+        << m_view.asked[0].text;
+    EXPECT_EQ(m_view.caption, "Velmora 原创By: Quorin");
+}
+
+TEST_F(MainPresenterTest, ASaveThatSucceedsShowsInTheCaptionForAMoment) {
+    start();
+    m_presenter->saveClicked();
+    EXPECT_TRUE(m_view.boxes.empty());
+    EXPECT_TRUE(m_view.notices.empty());
+    EXPECT_EQ(m_view.caption, "Velmora 原创By: Quorin — 设置已保存");
+    m_timers.advance(2s);
+    m_presenter->saveClicked();  // again: counts anew
+    m_timers.advance(2s);
+    EXPECT_EQ(m_view.caption, "Velmora 原创By: Quorin — 设置已保存");
+    m_timers.advance(1s + 10ms);
+    EXPECT_EQ(m_view.caption, "Velmora 原创By: Quorin");
+    EXPECT_EQ(slot(1), "8");
 }
 
 // ---------------------------------------------------------------- the tray
@@ -437,6 +570,10 @@ TEST_F(MainPresenterTest, RefusalsShowTheirBoxAndArmNothing) {
         m_view.form.*c.box = c.text;
         m_presenter->startClicked();
         EXPECT_EQ(m_view.boxes, std::vector<FakeMainView::Box>{c.expected});
+        // The button says 确定 whatever the system's language.
+        ASSERT_EQ(m_view.asked.size(), 1u);
+        EXPECT_EQ((std::vector<std::string>{m_view.asked[0].ok, m_view.asked[0].cancel}),
+                  (std::vector<std::string>{"确定", ""}));
         EXPECT_EQ(m_view.focused, c.focus);
         EXPECT_FALSE(schedule().onceRunning());
         EXPECT_FALSE(schedule().repeatRunning());
@@ -719,8 +856,10 @@ TEST_F(MainPresenterTest, CancelledDailyTaskStaysCancelledAfterARestart) {
     m_presenter->startClicked();
     m_view.answers = {true};
     m_presenter->cancelClicked();
-    EXPECT_EQ(m_view.boxes, (std::vector<FakeMainView::Box>{
-                                {"是否取消每日定时任务？", "信息提示!", BoxStyle::OkCancel}}));
+    // Its buttons say what they do.
+    EXPECT_EQ(m_view.asked,
+              (std::vector<MessageBoxContent>{{"是否取消每日定时任务？", "信息提示!",
+                                               BoxStyle::OkCancel, "取消任务", "保留任务"}}));
     EXPECT_FALSE(schedule().repeatRunning());
     EXPECT_TRUE(m_autostart.entries().empty());
     EXPECT_EQ(slot(20), "0");

@@ -301,7 +301,8 @@ void SkinEngineTest::aWindowWithItsOwnBackgroundKeepsItReadably() {
 
 void SkinEngineTest::noSkinMovesResizesOrRefontsAControl() {
     auto window = std::make_unique<velmora::ui::MainWindow>(
-        QDate(2024, 5, 1), NoDesktop(), [](const QString&, const QString&, int) { return 0; });
+        QDate(2024, 5, 1), NoDesktop(),
+        [](const velmora::presenter::MessageBoxContent&) { return true; });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 

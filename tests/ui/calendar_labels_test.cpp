@@ -40,7 +40,7 @@ private:
         m_clock = std::make_unique<FakeClock>(now, 3'600'000);
         m_program = std::make_unique<velmora::test::ProgramUnderTest>(
             *m_clock, m_settingsFile, m_autostart, m_power, velmora::test::NoDesktop(),
-            [](const QString&, const QString&, int) { return 0; });
+            [](const velmora::presenter::MessageBoxContent&) { return true; });
         return m_program->start();
     }
     QString label(const char* name) const {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -225,6 +226,9 @@ private slots:
     void exitButton();
     void closingEndsProgram_data();
     void closingEndsProgram();
+    void closingWithATaskArmedAsksFirst_data();
+    void closingWithATaskArmedAsksFirst();
+    void anEndingSessionAsksNothing();
 
 private:
     velmora::ui::DesktopShell shell() {
@@ -240,9 +244,15 @@ private:
         m_program.reset();
         m_program = std::make_unique<velmora::test::ProgramUnderTest>(
             m_clock, m_settingsFile, m_autostart, m_power, shell(),
-            [this](const QString& text, const QString&, int) {
-                m_boxes << text;
-                return 0;
+            [this](const velmora::presenter::MessageBoxContent& content) {
+                m_boxes << QString::fromStdString(content.text);
+                m_boxButtons << QString::fromStdString(content.ok + "/" + content.cancel);
+                if (m_answers.empty()) {
+                    return true;
+                }
+                const bool answer = m_answers.front();
+                m_answers.pop_front();
+                return answer;
             });
         m_window = m_program->window.get();
         return *m_window;
@@ -309,7 +319,9 @@ private:
         (qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/delp.ini")).toStdString()};
     velmora::platform::FakeAutostart m_autostart;
     velmora::platform::FakePower m_power;
-    QStringList m_boxes;  // the texts of the message boxes shown
+    QStringList m_boxes;         // the texts of the message boxes shown
+    QStringList m_boxButtons;    // their buttons' captions, "确定/取消"
+    std::deque<bool> m_answers;  // the next boxes' answers; the first button when none left
     std::unique_ptr<velmora::test::ProgramUnderTest> m_program;
     MainWindow* m_window = nullptr;
 };
@@ -322,6 +334,8 @@ void MainWindowTest::init() {
     m_power = velmora::platform::FakePower{};
     QFile::remove(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/delp.ini"));
     m_boxes.clear();
+    m_boxButtons.clear();
+    m_answers.clear();
 }
 
 void MainWindowTest::cleanup() {
@@ -1472,6 +1486,63 @@ void MainWindowTest::closingEndsProgram() {
     QCOMPARE(m_exitCodes, std::vector<int>{0});
     // A move of the closed window must not bring the tray icon back.
     m_program->presenter.windowStateChanged();
+    QVERIFY(trayIcons().isEmpty());
+}
+
+void MainWindowTest::closingWithATaskArmedAsksFirst_data() {
+    QTest::addColumn<bool>("byEscape");  // else the close button or Alt+F4
+    QTest::newRow("close") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void MainWindowTest::closingWithATaskArmedAsksFirst() {
+    QFETCH(bool, byEscape);
+
+    start();
+    find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
+    find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
+    QVERIFY(m_program->presenter.schedule().onceRunning());
+    const auto close = [this, byEscape] {
+        if (byEscape) {
+            QTest::keyClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::Key_Escape);
+        } else {
+            m_window->close();
+        }
+        settle();
+    };
+
+    m_answers = {false};  // 取消
+    close();
+    QCOMPARE(m_boxes, QStringList{"已启动的任务（关机，5月1日 08:15:09）将被取消。确定退出吗？"});
+    QCOMPARE(m_boxButtons, QStringList{"退出/取消"});
+    QVERIFY(m_window->isVisible());
+    QVERIFY(m_exitCodes.empty());
+    QVERIFY(m_program->presenter.schedule().onceRunning());
+    QCOMPARE(trayIcons().size(), 1);
+
+    close();  // 退出
+    QCOMPARE(m_boxes.size(), 2);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(trayIcons().isEmpty());
+    QCOMPARE(m_exitCodes, std::vector<int>{0});
+}
+
+// The session manager ends the session: Qt sends the application Quit, which
+// closes every window. The program ends without a question.
+void MainWindowTest::anEndingSessionAsksNothing() {
+    start();
+    find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
+    find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
+    QVERIFY(m_program->presenter.schedule().onceRunning());
+
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    settle();
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(m_exitCodes, std::vector<int>{0});
+    QVERIFY(!m_window->isVisible());
     QVERIFY(trayIcons().isEmpty());
 }
 

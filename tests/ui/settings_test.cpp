@@ -93,7 +93,7 @@ private:
         m_program.reset();
         m_program = std::make_unique<velmora::test::ProgramUnderTest>(
             m_clock, m_file, m_autostart, m_power, velmora::test::NoDesktop(),
-            [](const QString&, const QString&, int) { return 0; });
+            [](const velmora::presenter::MessageBoxContent&) { return true; });
         return *m_program->window;
     }
     MainWindow& start() {

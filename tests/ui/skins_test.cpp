@@ -129,8 +129,7 @@ private:
         }
         m_program = std::make_unique<velmora::test::ProgramUnderTest>(
             m_clock, m_file, m_autostart, m_power, velmora::test::NoDesktop(),
-            [](const QString&, const QString&, int) { return velmora::ui::kResultOk; },
-            m_skins.get());
+            [](const velmora::presenter::MessageBoxContent&) { return true; }, m_skins.get());
         m_program->state.programFolder = m_folder->path().toStdString();
         return m_program->start();
     }

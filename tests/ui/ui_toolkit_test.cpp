@@ -1,8 +1,9 @@
-// The window-toolkit pieces on their own: message boxes (their buttons in
-// Chinese) and the fatal error box, the spin step, edit-box writes and the
+// The window-toolkit pieces on their own: message boxes (their buttons as
+// the presenters name them) and the fatal error box, the spin step, edit-box writes and the
 // digits-only validator, the condensed caption, the wrapped button caption and
 // the colour key of the animation.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -28,8 +29,6 @@
 #include "ui/window_font.h"
 
 Q_DECLARE_METATYPE(QMessageBox::Icon)
-Q_DECLARE_METATYPE(QMessageBox::StandardButtons)
-Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 Q_DECLARE_METATYPE(QValidator::State)
 
 class UiToolkitTest : public QObject {
@@ -54,60 +53,87 @@ private slots:
     void keyOutTopLeftColour();
 
 private:
-    // Answers the next modal box with `button`, or with Esc when none is given.
-    static void answerNextBox(QMessageBox::StandardButton button) {
-        QTimer::singleShot(0, [button] {
+    // Answers the next modal box with the button of that caption, or with Esc
+    // when none is given.
+    static void answerNextBox(const QString& caption) {
+        QTimer::singleShot(0, [caption] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             QVERIFY(box != nullptr);
-            if (button == QMessageBox::NoButton) {
+            if (caption.isEmpty()) {
                 QTest::keyClick(box, Qt::Key_Escape);
-            } else {
-                box->button(button)->click();
+                return;
             }
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == caption) {
+                    button->click();
+                    return;
+                }
+            }
+            QFAIL("no button of that caption");
         });
     }
 };
 
+namespace {
+
+velmora::presenter::MessageBoxContent Content(int style, const QString& ok, const QString& cancel) {
+    return {"请输入正确的时间", "提示", static_cast<velmora::presenter::BoxStyle>(style),
+            ok.toStdString(), cancel.toStdString()};
+}
+
+}  // namespace
+
 void UiToolkitTest::messageBoxStyles_data() {
     QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
     QTest::addColumn<QMessageBox::Icon>("icon");
-    QTest::addColumn<QMessageBox::StandardButtons>("buttons");
-    QTest::addColumn<QStringList>("captions");  // of the buttons, in any order
+    QTest::addColumn<QStringList>("captions");  // of the buttons, left to right
     const QString ok = QStringLiteral("确定");
     const QString cancel = QStringLiteral("取消");
     QTest::newRow("48 exclamation")
-        << 48 << QMessageBox::Warning << QMessageBox::StandardButtons(QMessageBox::Ok)
-        << QStringList{ok};
+        << 48 << ok << QString() << QMessageBox::Warning << QStringList{ok};
     QTest::newRow("64 information")
-        << 64 << QMessageBox::Information << QMessageBox::StandardButtons(QMessageBox::Ok)
-        << QStringList{ok};
+        << 64 << ok << QString() << QMessageBox::Information << QStringList{ok};
     QTest::newRow("1 OK and Cancel")
-        << 1 << QMessageBox::NoIcon << (QMessageBox::Ok | QMessageBox::Cancel)
-        << QStringList{ok, cancel};
-    QTest::newRow("any other style")
-        << 7 << QMessageBox::NoIcon << QMessageBox::StandardButtons(QMessageBox::Ok)
-        << QStringList{ok};
+        << 1 << ok << cancel << QMessageBox::NoIcon << QStringList{ok, cancel};
+    QTest::newRow("1, the buttons named")
+        << 1 << QStringLiteral("取消任务") << QStringLiteral("保留任务") << QMessageBox::NoIcon
+        << QStringList{QStringLiteral("取消任务"), QStringLiteral("保留任务")};
+    QTest::newRow("49 exclamation, the buttons named")
+        << 49 << QStringLiteral("退出") << cancel << QMessageBox::Warning
+        << QStringList{QStringLiteral("退出"), cancel};
+    QTest::newRow("any other style") << 7 << ok << cancel << QMessageBox::NoIcon << QStringList{ok};
 }
 
 void UiToolkitTest::messageBoxStyles() {
     QFETCH(int, style);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
     QFETCH(QMessageBox::Icon, icon);
-    QFETCH(QMessageBox::StandardButtons, buttons);
     QFETCH(QStringList, captions);
 
-    const auto box = velmora::ui::MakeMessageBox(QStringLiteral("请输入正确的时间"),
-                                                 QStringLiteral("提示"), style);
+    const auto box = velmora::ui::MakeMessageBox(Content(style, ok, cancel));
+    box->show();  // lays the buttons out
+    QList<QAbstractButton*> buttons = box->buttons();
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QAbstractButton* a, const QAbstractButton* b) {
+                  return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+              });
     QStringList shownCaptions;
-    for (const QAbstractButton* button : box->buttons()) {
+    for (const QAbstractButton* button : buttons) {
         shownCaptions << button->text();
     }
-    shownCaptions.sort();
-    captions.sort();
     QCOMPARE(shownCaptions, captions);
+    // None of Qt's standard buttons, whose texts its translations would give.
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::NoButton));
+    QCOMPARE(box->defaultButton()->text(), ok);
+    if (captions.size() > 1) {
+        QCOMPARE(box->escapeButton()->text(), cancel);
+    }
     QCOMPARE(box->text(), QStringLiteral("请输入正确的时间"));
     QCOMPARE(box->windowTitle(), QStringLiteral("提示"));
     QCOMPARE(box->icon(), icon);
-    QCOMPARE(box->standardButtons(), buttons);
     QCOMPARE(box->parentWidget(), nullptr);
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
     QCOMPARE(box->textFormat(), Qt::PlainText);
@@ -115,24 +141,24 @@ void UiToolkitTest::messageBoxStyles() {
 
 void UiToolkitTest::messageBoxResult_data() {
     QTest::addColumn<int>("style");
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
-    QTest::addColumn<int>("result");
-    QTest::newRow("OK in an OK box") << 48 << QMessageBox::Ok << 0;
-    QTest::newRow("Esc in an OK box") << 64 << QMessageBox::NoButton << 0;
-    QTest::newRow("OK in an OK/Cancel box") << 1 << QMessageBox::Ok << 0;
-    QTest::newRow("Cancel") << 1 << QMessageBox::Cancel << 1;
-    QTest::newRow("Esc in an OK/Cancel box") << 1 << QMessageBox::NoButton << 1;
+    QTest::addColumn<QString>("answer");  // a button's caption, or empty for Esc
+    QTest::addColumn<bool>("result");
+    QTest::newRow("OK in an OK box") << 48 << QStringLiteral("退出") << true;
+    QTest::newRow("Esc in an OK box") << 64 << QString() << true;
+    QTest::newRow("OK in an OK/Cancel box") << 1 << QStringLiteral("退出") << true;
+    QTest::newRow("Cancel") << 1 << QStringLiteral("取消") << false;
+    QTest::newRow("Esc in an OK/Cancel box") << 49 << QString() << false;
 }
 
 void UiToolkitTest::messageBoxResult() {
     QFETCH(int, style);
-    QFETCH(QMessageBox::StandardButton, answer);
-    QFETCH(int, result);
+    QFETCH(QString, answer);
+    QFETCH(bool, result);
 
     answerNextBox(answer);
-    QCOMPARE(velmora::ui::ShowMessageBox(QStringLiteral("确定要关机吗？"), QStringLiteral("提示"),
-                                         style),
-             result);
+    QCOMPARE(
+        velmora::ui::ShowMessageBox(Content(style, QStringLiteral("退出"), QStringLiteral("取消"))),
+        result);
 }
 
 void UiToolkitTest::fatalErrorBox() {
@@ -145,7 +171,11 @@ void UiToolkitTest::fatalErrorBox() {
     QCOMPARE(box->text(), velmora::ui::FatalErrorText(message));
     QCOMPARE(box->parentWidget(), nullptr);
 
-    answerNextBox(QMessageBox::Ok);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box != nullptr);
+        box->button(QMessageBox::Ok)->click();
+    });
     QCOMPARE(velmora::ui::ShowFatalErrorBox(message), -1);
 }
 
