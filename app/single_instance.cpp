@@ -279,10 +279,12 @@ std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
     if (claim == SingleInstance::Claim::Unguarded) {
         // A copy started from a menu has no terminal to read: the box says it
         // too. Two copies would each run the saved daily task.
-        ui::ShowMessageBox(QStringLiteral("无法确认是否已有另一个 Velmora 在运行（%1）。\n"
-                                          "为免同一个定时任务执行两次，本次不启动。")
-                               .arg(instance.problem()),
-                           QStringLiteral("信息提示!"), ui::kStyleExclamation);
+        ui::ShowMessageBox(presenter::PlainMessageBox(
+            QStringLiteral("无法确认是否已有另一个 Velmora 在运行（%1）。\n"
+                           "为免同一个定时任务执行两次，本次不启动。")
+                .arg(instance.problem())
+                .toStdString(),
+            "信息提示!", presenter::BoxStyle::Exclamation));
     }
     return exitCode;
 }
