@@ -18,7 +18,7 @@ from harness import Desktop  # noqa: E402
 CAPTION = "Velmora 原创By: Quorin"
 WARNING_CAPTION = "提示！"
 # The right part of the screen from the main window's middle to the bottom right
-# corner, where the warning window rests 39 px above the bottom edge.
+# corner, where the warning window rests 39 px above the tray along the bottom edge.
 CROP = "1280x780+640+300"
 
 
