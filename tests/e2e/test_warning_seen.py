@@ -25,16 +25,16 @@ class WarningSeen(Scenario):
         return self.desktop.run(["xdotool", "getactivewindow"], check=False).strip()
 
     def at_rest(self, warning):
-        """The warning window's placement once it has stopped moving."""
-        last = None
-        deadline = time.monotonic() + 5
+        """Where the warning window stands once it has not moved for a second
+        (the slide-in takes about 1.6 s; a loaded machine may stall it)."""
+        seen = []
+        deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            now = self.desktop.placement(warning)
-            if now is not None and now == last:
-                return now
-            last = now
-            time.sleep(0.3)  # six slide steps
-        self.fail(f"the warning window did not come to rest: last at {last}")
+            seen = [*seen[-4:], self.desktop.placement(warning)]
+            if len(seen) == 5 and seen[0] is not None and seen.count(seen[0]) == 5:
+                return seen[0]
+            time.sleep(0.25)
+        self.fail(f"the warning window did not come to rest: last at {seen[-1:]}")
 
     def colour(self, x, y):
         row = self.desktop.pixels(x, y, 1, 1)[0]

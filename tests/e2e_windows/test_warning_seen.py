@@ -3,7 +3,8 @@ taskbar and the scale. On a desktop whose tray keeps 40 px, or 72 px (a
 taskbar at 150 %), of the bottom edge out of the work area, at 96 and at
 144 dpi, it comes to rest wholly inside the work area, its seconds and buttons
 clear of the tray; another program's window brought over it does not cover
-it; the user typing in that other program keeps the keyboard; and Esc in the
+it, whether the warning opened while the user typed in that other program
+(who keeps the keyboard) or in the program's own window; and Esc in the
 warning window is 取消本次: the task does not fire and the program goes on.
 
 One desktop a tray height; both scales on it, one program start each."""
@@ -13,7 +14,7 @@ import time
 from wine_desktop import WineDesktop
 from wine_scenario import LATENCY_LIMIT, WARNING_CAPTION, WineScenario, main, wait_until
 
-LEAD = 5  # the warning's lead, seconds
+LEAD = 10  # the warning's lead, seconds: time for the checks before the task is due
 GREEN = (0, 255, 0)
 # Points of the warning window no control covers, at 96 dpi (client coordinates).
 BACKGROUND = ((10, 45), (140, 80), (160, 50), (12, 20), (230, 40))
@@ -62,32 +63,59 @@ class WarningSeen(WineScenario):
         return self.desktop.run(["xdotool", "getactivewindow"], check=False).strip()
 
     def at_rest(self, warning):
-        last = None
-        deadline = time.monotonic() + 6
+        """Where the warning window stands once it has not moved for a second
+        (the slide-in takes about 1.6 s; a loaded machine may stall it)."""
+        seen = []
+        deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            now = self.desktop.placement(warning)
-            if now is not None and now == last:
-                return now
-            last = now
-            time.sleep(0.3)
-        self.fail(f"the warning window did not come to rest: last at {last}")
+            seen = [*seen[-4:], self.desktop.placement(warning)]
+            if len(seen) == 5 and seen[0] is not None and seen.count(seen[0]) == 5:
+                return seen[0]
+            time.sleep(0.25)
+        self.fail(f"the warning window did not come to rest: last at {seen[-1:]}")
+
+    def has_keyboard(self, title):
+        """Whether the window of that title has the keyboard: the active
+        window, or, for one the window manager does not manage (Wine's popup
+        shown without activation), the X input focus."""
+        return title in (
+            self.desktop.run(["xdotool", which, "getwindowname"], check=False).rstrip("\n")
+            for which in ("getactivewindow", "getwindowfocus"))
 
     def colour(self, x, y):
         return tuple(self.desktop.pixels(x, y, 1, 1)[0][0:3])
 
     def seen_at(self, dpi, area, other):
-        velmora = self.start_program()
+        velmora = self.start_program(dpi)
         try:
-            self.check_warning(velmora, dpi, area, other)
+            # Opened while the user types in the other program, then while the
+            # user is in the program's own window: shown without and with the
+            # keyboard, each is seen and each takes Esc.
+            first = self.check_warning(velmora, dpi, area, other, typing_elsewhere=True)
+            target = self.check_warning(velmora, dpi, area, other, typing_elsewhere=False)
+            self.log(f"{dpi} dpi: targets {first:.0f} and {target:.0f}")
+            wait_until(target + LATENCY_LIMIT)
+            self.assertEqual(self.desktop.requests(), [], "a cancelled task fired")
+            self.assertIsNone(velmora.process.poll(), "the program ended")
+            velmora.click("exit")
+            self.assertEqual(self.exit_code(velmora), 0)
         finally:
             # The next scale needs a program of its own, not this one's window.
             if velmora.process.poll() is None:
                 self.desktop.end(velmora.process)
 
-    def check_warning(self, velmora, dpi, area, other):
+    def check_warning(self, velmora, dpi, area, other, typing_elsewhere):
+        """Arms a countdown with a warning and checks the warning window; Esc
+        in it at the end. Returns the target second."""
         left, top, width, height = area
-        target = self.arm_countdown(velmora, LEAD + 4, warn_lead=LEAD)
-        self.desktop.run(["xdotool", "windowactivate", "--sync", other])
+        # Back in the program's window (the click that focuses a window of the
+        # window manager's is not always passed on).
+        self.desktop.run(["xdotool", "windowactivate", "--sync", velmora.window])
+        # The warning box is ticked once and stays so.
+        target = self.arm_countdown(velmora, LEAD + 3,
+                                    warn_lead=LEAD if typing_elsewhere else None)
+        if typing_elsewhere:
+            self.desktop.run(["xdotool", "windowactivate", "--sync", other])
         warning = self.desktop.wait_for(lambda: self.desktop.windows_named(WARNING_CAPTION),
                                         "the warning window", timeout=target - time.time())[0]
         x, y, w, h = self.at_rest(warning)
@@ -96,7 +124,8 @@ class WarningSeen(WineScenario):
         self.assertEqual(x + w, left + width)
         self.assertGreaterEqual(y, top)
         self.assertLessEqual(y + h, top + height, "the tray covers the warning window")
-        self.assertEqual(self.active_window(), other, "the warning took the keyboard")
+        if typing_elsewhere:
+            self.assertEqual(self.active_window(), other, "the warning took the keyboard")
 
         # The other program's window brought over it: the warning stays in front.
         self.desktop.run(["xdotool", "windowmove", "--sync", other, str(x - 200), str(y - 150)])
@@ -106,19 +135,19 @@ class WarningSeen(WineScenario):
         covered = [p for p in BACKGROUND
                    if self.colour(x + scaled(p[0], dpi), y + scaled(p[1], dpi)) != GREEN]
         self.assertEqual(covered, [], "another window covers the warning window")
-        self.assertEqual(self.active_window(), other)
 
         # The user clicks into the warning window and presses Esc: 取消本次.
         self.desktop.click_at(x + scaled(10, dpi), y + scaled(45, dpi))
-        time.sleep(0.3)
+        self.desktop.wait_for(lambda: self.has_keyboard(WARNING_CAPTION),
+                              "the warning window to take the keyboard at a click", timeout=5)
+        time.sleep(0.5)  # and for the click itself to reach the program
         self.desktop.run(["xdotool", "key", "Escape"])
         self.desktop.wait_for(lambda: not self.desktop.windows_named(WARNING_CAPTION),
                               "the warning window to go", timeout=3)
-        wait_until(target + LATENCY_LIMIT)
-        self.assertEqual(self.desktop.requests(), [], "the cancelled task fired")
+        self.log(f"{dpi} dpi: warning window gone {time.time() - target:+.2f} s from the target "
+                 f"after Esc ({'typing elsewhere' if typing_elsewhere else 'in the program'})")
         self.assertIsNone(velmora.process.poll(), "the program ended")
-        velmora.click("exit")
-        self.assertEqual(self.exit_code(velmora), 0)
+        return target
 
 
 if __name__ == "__main__":

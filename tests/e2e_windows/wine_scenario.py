@@ -23,11 +23,16 @@ CLIENT_EDGE = 2
 
 
 class WineVelmora(Velmora):
-    """The running Windows program, driven as the Linux one is."""
+    """The running Windows program, driven as the Linux one is; at a DPI other
+    than 96 its layout is scaled by dpi / 96."""
+
+    def __init__(self, *args, dpi=96):
+        super().__init__(*args)
+        self.dpi = dpi
 
     def centre(self, name):
         x, y = super().centre(name)
-        return x + CLIENT_EDGE, y + CLIENT_EDGE
+        return x * self.dpi // 96 + CLIENT_EDGE, y * self.dpi // 96 + CLIENT_EDGE
 
 
 class WineScenario(Scenario):
@@ -44,8 +49,9 @@ class WineScenario(Scenario):
         self.log(f"Wine prefix ready in {self.desktop.boot_seconds:.1f} s")
 
     # -- the program ------------------------------------------------------
-    def start_program(self):
-        """Starts the program and waits for its main window."""
+    def start_program(self, dpi=96):
+        """Starts the program and waits for its main window; dpi: the prefix's,
+        for the clicks at the scaled layout."""
         self._starts += 1
         process = self.desktop.start_program(f"program-{self._starts}.log")
 
@@ -56,7 +62,7 @@ class WineScenario(Scenario):
             return window if window and self.desktop.is_viewable(window) else None
 
         window = self.desktop.wait_for(shown, "the main window", timeout=60)
-        return WineVelmora(self.desktop, process, window, self.local_now().date())
+        return WineVelmora(self.desktop, process, window, self.local_now().date(), dpi=dpi)
 
     def exit_code(self, velmora, timeout=15):
         try:
