@@ -35,10 +35,9 @@ void WarningPresenter::open(const std::string& actionText, const std::string& le
     // plain numbers.
     view.setSecondsText(leadText);
     // Placed before it is shown, so it never flashes up anywhere else.
-    const ViewSize screen = view.screenSize();
-    const schedule::WarningPlace place =
-        schedule::PlaceWarningWindow(screen.width, screen.height, size.width);
-    view.place(place.left, place.top);
+    const schedule::WarningTrack track =
+        schedule::TrackWarningWindow(view.workArea(), size.width, size.height);
+    view.place(track.left, track.startTop);
     view.showWindow(mayTakeKeyboard(view));
     advance();
 }

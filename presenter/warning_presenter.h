@@ -16,7 +16,8 @@ namespace velmora::presenter {
 std::string WarningFirstLine(const std::string& actionText);
 
 // Runs the warning window's life, one window at a time: opens it below the
-// bottom right corner of the screen, then applies the steps of a
+// bottom right corner of its screen's work area (schedule::TrackWarningWindow),
+// so that it comes to rest above the taskbar, then applies the steps of a
 // schedule::WarningCountdown one by one, waiting for each on a timer, until the
 // count ends and the window is closed. Nothing waits inside a call: open()
 // applies the first step and returns, and the event loop runs the rest, so the

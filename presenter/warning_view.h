@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "schedule/warning_place.h"
+
 namespace velmora::presenter {
 
 // What a warning window reports to the one driving it. Both calls come from
@@ -10,7 +12,8 @@ class WarningViewListener {
 public:
     // The close button ("X") was clicked.
     virtual void closeClicked() = 0;
-    // "取消本次" or "推迟5分钟" was clicked.
+    // "取消本次" or "推迟5分钟" was clicked. Esc in the window is "取消本次"
+    // too, never the end of the window or of the program.
     virtual void cancelClicked() = 0;
     virtual void postponeClicked() = 0;
     // The window went without being asked to (Alt+F4, the window manager, the
@@ -34,8 +37,9 @@ struct ViewSize {
 // is told and reports its close button. It decides nothing; where to put it,
 // how opaque it is and what its labels say all come from the presenter.
 //
-// Coordinates are those of the screen the window opens on, its top left corner
-// at (0, 0). Texts are UTF-8.
+// Coordinates are the desktop's, across all its screens: the primary screen's
+// top left corner at (0, 0), another screen's wherever the desktop puts it.
+// Texts are UTF-8.
 //
 // Lifetime: a view lives until it is closed, by closeWindow() or by the system
 // (then it reports closedBySystem()); either way it then disposes of itself, and
@@ -43,15 +47,16 @@ struct ViewSize {
 //
 //   view.setFirstLine("距离 关机 还有");
 //   view.setSecondsText("30");
-//   view.place(1681, 1080);
+//   view.place(1681, 1040);
 //   view.showWindow(view.activeWindowIsOurs());
-//   view.moveTop(1076);
+//   view.moveTop(1036);
 //   view.setAlpha(163);
 class WarningView {
 public:
-    // The size of the screen the window opens on: the whole screen, panels
-    // included; {0, 0} when there is none.
-    virtual ViewSize screenSize() const = 0;
+    // The work area of the screen the window belongs to: that screen less what
+    // the desktop keeps for its taskbars, panels and docks, on whichever edge;
+    // empty when there is no screen.
+    virtual schedule::DesktopArea workArea() const = 0;
     // The window's outer size as the window system reports it (239 x 85 at
     // design).
     virtual ViewSize outerSize() const = 0;
@@ -75,12 +80,12 @@ public:
     // Whether the active window is one of this program's own, or there is
     // none: where the desktop cannot tell "none" apart, another program's.
     virtual bool activeWindowIsOurs() const = 0;
-    // Shows the window the ordinary way: above the rest, not kept there. With
-    // `activate` it becomes the active window; without, the active window stays
-    // active and keeps the keyboard.
+    // Shows the window above every other window, full-screen ones too, and
+    // keeps it there while it is open. With `activate` it becomes the active
+    // window; without, the active window stays active and keeps the keyboard.
     virtual void showWindow(bool activate) = 0;
-    // Brings the shown window above the rest; with `activate` it becomes the
-    // active window too.
+    // Brings the shown window above the rest again; with `activate` it becomes
+    // the active window too.
     virtual void bringForward(bool activate) = 0;
     // Takes the window off the screen for good, at once; it reports nothing
     // after this and disposes of itself.

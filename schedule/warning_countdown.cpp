@@ -1,26 +1,19 @@
 #include "schedule/warning_countdown.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "base/date_time.h"
 #include "base/texts.h"
+#include "schedule/warning_place.h"
 
 namespace velmora::schedule {
-
-WarningPlace PlaceWarningWindow(int screenWidth, int screenHeight, int windowWidth) {
-    return {screenWidth - windowWidth, screenHeight};
-}
 
 int WindowAlpha(std::int64_t value) {
     return value >= 0 && value <= 255 ? static_cast<int>(value) : 255;
 }
 
 WarningCountdown::WarningCountdown(std::string leadText, int windowHeight)
-    : m_secondsText(std::move(leadText)),
-      // Counted in double, as every position of the window is: (85 + 40) / 4 is
-      // 31.25, so 31 steps.
-      m_slideInSteps(std::max(0, base::TruncToInt((windowHeight + 40.0) / kWarningSlidePixels))) {
+    : m_secondsText(std::move(leadText)), m_slideInSteps(WarningSlideInSteps(windowHeight)) {
 }
 
 WarningStep WarningCountdown::next(int currentTop) {

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-// The life of the warning window as plain steps: where it starts, how it slides
-// in, how its seconds label counts down, how the close button slides it out,
-// and when it goes. The window applies each step and waits as the step says
-// before asking for the next one, so nothing here waits or knows about widgets
-// and a test runs a whole life by calling next() in a loop, without waiting.
+// The life of the warning window as plain steps: how it slides in (from where
+// warning_place.h puts it), how its seconds label counts down, how the close
+// button slides it out, and when it goes. The window applies each step and
+// waits as the step says before asking for the next one, so nothing here waits
+// or knows about widgets and a test runs a whole life by calling next() in a
+// loop, without waiting.
 namespace velmora::schedule {
 
 inline constexpr int kWarningSlidePixels = 4;   // per slide step, up or down
@@ -18,16 +19,6 @@ inline constexpr int kWarningRoundMs = 1000;    // between countdown rounds
 inline constexpr int kWarningFadeInBase = 160;  // slide-in alpha: base + 3 x step
 inline constexpr int kWarningFadeInPerStep = 3;
 inline constexpr int kWarningFadeOutPerStep = 6;  // slide-out alpha: 255 - 6 x step
-
-// Where the window is put before it slides in: its top edge on the screen's
-// bottom edge and its right edge on the screen's right edge, so it starts just
-// out of sight. Sizes in pixels, the screen's top left corner at (0, 0); a 239 px
-// wide window on a 1920 x 1080 screen goes to left 1681, top 1080.
-struct WarningPlace {
-    int left;
-    int top;
-};
-WarningPlace PlaceWarningWindow(int screenWidth, int screenHeight, int windowWidth);
 
 // A window alpha as the opacity call takes it: 0 (invisible) to 255 (opaque)
 // as given; any value outside that range counts as 255, so a fade that runs
@@ -47,7 +38,7 @@ struct WarningStep {
 };
 
 // One window's timeline, in this order:
-//  - slide in: TruncToInt((height + 40) / 4) steps (31 for 85 px), step i moving
+//  - slide in: WarningSlideInSteps(height) steps (31 for 85 px), step i moving
 //    the top 4 px up from where it stands and setting the alpha to
 //    TruncToInt(160 + 3 x i) (163 ... 253), each followed by 50 ms;
 //  - count down: N = TruncToInt(TextToNumber(lead)) rounds (none when N <= 0),

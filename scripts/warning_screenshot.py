@@ -4,8 +4,8 @@ corner of a 1920 x 1080 private desktop, beside the main window, counting down.
     python3 scripts/warning_screenshot.py [BUILD_DIR] [OUTPUT]
 
 BUILD_DIR (default build) must hold app/velmora and ui/velmora_warning_preview
-(cmake --build BUILD_DIR --target velmora velmora_warning_preview). Needs
-ImageMagick's import, like scripts/screenshot.sh."""
+(cmake --build BUILD_DIR --target velmora velmora_warning_preview). The screen
+is read with the end-to-end harness's own Xlib calls."""
 
 import sys
 import time
@@ -13,13 +13,13 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-from harness import Desktop  # noqa: E402
+from harness import Desktop, write_png  # noqa: E402
 
 CAPTION = "Velmora 原创By: Quorin"
 WARNING_CAPTION = "提示！"
 # The right part of the screen from the main window's middle to the bottom right
-# corner, where the warning window rests 39 px above the bottom edge.
-CROP = "1280x780+640+300"
+# corner, where the warning window rests 39 px above the tray along the bottom edge.
+CROP = (640, 300, 1280, 780)  # x, y, width, height
 
 
 def main(build, output):
@@ -33,7 +33,7 @@ def main(build, output):
         time.sleep(2.5)
         x, y, width, height = desktop.geometry(window)
         print(f"warning window at {x},{y} {width}x{height}")
-        desktop.run(["import", "-window", "root", "-crop", CROP, "+repage", str(output)])
+        write_png(output, desktop.pixels(*CROP))
         print(f"wrote {output}")
 
 

@@ -83,9 +83,11 @@ def main():
         desktop.run(["xdotool", "mousemove", *map(str, POINTER_REST)])
         warning = desktop.wait_for(lambda: desktop.windows_named(WARNING_CAPTION),
                                    "the warning window", timeout=20)[0]
-        width = 239
-        desktop.wait_for(lambda: (desktop.placement(warning) or (0, 0))[:2]
-                         == (SCREEN[0] - width, SCREEN[1] - 124), "the warning window at rest")
+        # At rest above the tray: 124 px above the work area's bottom edge.
+        left, top, area_width, area_height = desktop.work_area()
+        rest = (left + area_width - 239, top + area_height - 124)
+        desktop.wait_for(lambda: (desktop.placement(warning) or (0, 0))[:2] == rest,
+                         "the warning window at rest")
         time.sleep(1.2)
         desktop.screenshot(docs / "windows-warning-window.png", warning)
         velmora.click("exit")

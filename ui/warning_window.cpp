@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
@@ -127,9 +128,11 @@ QFont WarningWindow::captionFont() {
 }
 
 WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* listener)
-    // A tool window stays out of the taskbar. It is not kept on top: it opens
-    // above the rest and then takes its place among the user's windows.
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_listener(listener) {
+    // A tool window stays out of the taskbar. It is kept above the other
+    // windows, full-screen ones too: a warning under another window or a panel
+    // warns nobody. Whether it takes the keyboard is decided as it shows.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_listener(listener) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("提示窗口"));
     setWindowTitle(QStringLiteral("提示！"));
@@ -188,10 +191,18 @@ WarningWindow::~WarningWindow() {
     }
 }
 
-presenter::ViewSize WarningWindow::screenSize() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen != nullptr ? screen->geometry().size() : QSize(0, 0);
-    return {size.width(), size.height()};
+schedule::DesktopArea WarningWindow::workArea() const {
+    const QScreen* on = screen();
+    if (on == nullptr) {
+        on = QGuiApplication::primaryScreen();
+    }
+    if (on == nullptr) {
+        return {};
+    }
+    // Where the desktop does not tell the panels' room (no _NET_WORKAREA), the
+    // available geometry is the whole screen.
+    const QRect area = on->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
 }
 
 presenter::ViewSize WarningWindow::outerSize() const {
@@ -200,17 +211,15 @@ presenter::ViewSize WarningWindow::outerSize() const {
 }
 
 int WarningWindow::top() const {
-    return pos().y() - m_screenOrigin.y();
+    return pos().y();
 }
 
 void WarningWindow::place(int left, int top) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_screenOrigin = screen != nullptr ? screen->geometry().topLeft() : QPoint(0, 0);
-    move(m_screenOrigin.x() + left, m_screenOrigin.y() + top);
+    move(left, top);
 }
 
 void WarningWindow::moveTop(int top) {
-    move(pos().x(), m_screenOrigin.y() + top);
+    move(pos().x(), top);
 }
 
 void WarningWindow::setAlpha(int alpha) {
@@ -283,6 +292,18 @@ void WarningWindow::closeEvent(QCloseEvent* event) {
     if (presenter::WarningViewListener* listener = takeListener()) {
         listener->closedBySystem();
     }
+}
+
+void WarningWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc is the way out a user tries first: it means "not this time", as the
+    // button does, and must never end anything else (the window, whose count
+    // would stop, or the program, whose task would go with it).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        reportCancelClicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void WarningWindow::resizeEvent(QResizeEvent* event) {

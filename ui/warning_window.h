@@ -21,10 +21,11 @@ class TransparentLabel;
 
 // The small window that slides up at the bottom right of the screen before the
 // power action and counts the last seconds down: 239 x 85, frameless, green,
-// clipped to a rounded rectangle, out of the taskbar and, like any other
-// window, not kept above the rest. It is the Qt side of presenter::WarningView:
-// it shows what it is told and reports its close button; its life (where it
-// goes, how it fades, what it counts, when it goes) is the presenter's.
+// clipped to a rounded rectangle, out of the taskbar, and kept above the other
+// windows so that no window and no panel hides it. It is the Qt side of
+// presenter::WarningView: it shows what it is told and reports its buttons, and
+// Esc as its "取消本次"; its life (where it goes, how it fades, what it counts,
+// when it goes) is the presenter's.
 //
 // It goes when closed: by closeWindow() or by the system (Alt+F4), on the next
 // turn of the event loop (WA_DeleteOnClose); a window closed by the system
@@ -73,8 +74,10 @@ public:
 
     int alpha() const { return m_alpha; }  // 255 until the first setAlpha()
 
-    // presenter::WarningView, on the primary screen.
-    presenter::ViewSize screenSize() const override;
+    // presenter::WarningView, in Qt's global coordinates; its work area is the
+    // available geometry of the screen it is on (the primary one until it is
+    // placed).
+    schedule::DesktopArea workArea() const override;
     presenter::ViewSize outerSize() const override;
     int top() const override;
     void place(int left, int top) override;
@@ -91,6 +94,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -103,7 +107,6 @@ private:
     presenter::WarningViewListener* m_listener;
     TransparentLabel* m_firstLine;
     TransparentLabel* m_secondsLabel;
-    QPoint m_screenOrigin;  // of the screen it was placed on
     int m_alpha = 255;
 };
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <commctrl.h>
+
 #include "base/wide_text_windows.h"
 #include "winui/dpi.h"
 
@@ -100,10 +102,13 @@ WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listene
     const int height = Scaled(kHeight, dpi);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    // A tool window stays out of the taskbar; it is not kept on top.
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"提示！", WS_POPUP | WS_CLIPCHILDREN,
-                               (screenWidth - width) / 2, (screenHeight - height) / 2, width,
-                               height, nullptr, nullptr, instance, this);
+    // A tool window stays out of the taskbar. Topmost: a warning under another
+    // window, a full-screen one or the taskbar warns nobody. Whether it takes
+    // the keyboard is decided as it shows (showWindow).
+    m_window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"提示！",
+                               WS_POPUP | WS_CLIPCHILDREN, (screenWidth - width) / 2,
+                               (screenHeight - height) / 2, width, height, nullptr, nullptr,
+                               instance, this);
     if (m_window == nullptr) {
         DeleteObject(m_background);
         throw std::runtime_error("the warning window cannot be made");
@@ -150,6 +155,9 @@ void WarningWindow::makeControls() {
                                ? m_choiceFont.get()
                                : m_captionFont.get();
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (button) {
+            SetWindowSubclass(control, &WarningWindow::buttonProcedure, 1, 0);
+        }
     }
 }
 
@@ -162,8 +170,16 @@ HWND WarningWindow::control(const std::string& name) const {
     return nullptr;
 }
 
-presenter::ViewSize WarningWindow::screenSize() const {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+schedule::DesktopArea WarningWindow::workArea() const {
+    // The monitor's rectangle less the taskbar and the docked bars, whichever
+    // edge they sit on and however high the DPI made them.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor) == 0) {
+        return {};
+    }
+    const RECT& work = monitor.rcWork;
+    return {work.left, work.top, work.right - work.left, work.bottom - work.top};
 }
 
 presenter::ViewSize WarningWindow::outerSize() const {
@@ -221,7 +237,7 @@ void WarningWindow::showWindow(bool activate) {
 }
 
 void WarningWindow::bringForward(bool activate) {
-    SetWindowPos(m_window, HWND_TOP, 0, 0, 0, 0,
+    SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | (activate ? 0U : UINT{SWP_NOACTIVATE}));
     if (activate) {
         SetForegroundWindow(m_window);
@@ -282,6 +298,16 @@ LRESULT WarningWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
                 }
             }
             return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) {
+                // "Not this time", as the button says, and never the end of the
+                // window (whose count would stop) or of the program.
+                if (m_listener != nullptr) {
+                    m_listener->cancelClicked();
+                }
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             // The system closing it (Alt+F4): the count stops there.
             if (presenter::WarningViewListener* listener = takeListener()) {
@@ -327,6 +353,19 @@ LRESULT CALLBACK WarningWindow::windowProcedure(HWND window, UINT message, WPARA
         --self->m_handling;
     }
     return result;
+}
+
+LRESULT CALLBACK WarningWindow::buttonProcedure(HWND button, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT_PTR /*id*/,
+                                                DWORD_PTR /*data*/) {
+    if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+        // A button clicked keeps the keyboard: its Esc is the window's all the same.
+        return SendMessageW(GetParent(button), message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(button, &WarningWindow::buttonProcedure, 1);
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
 }
 
 WarningWindows::WarningWindows(presenter::Timers& timers, HICON icon, SkinStep skinStep)

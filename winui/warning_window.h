@@ -15,10 +15,12 @@ namespace velmora::winui {
 // The small window that slides up at the bottom right of the screen before the
 // power action and counts the last seconds down, in Win32: a popup of 239 x 85
 // (scaled by the DPI), no frame, pure green, clipped to a rounded rectangle,
-// out of the taskbar (a tool window), not kept on top. Its opacity is that of a
+// out of the taskbar (a tool window), and topmost: above every window that is
+// not, a full-screen one too, and above the taskbar. Its opacity is that of a
 // layered window (SetLayeredWindowAttributes). It is a passive
 // presenter::WarningView: where it stands, how opaque it is and what it shows
-// come from the presenter; it reports its buttons.
+// come from the presenter; it reports its buttons, and Esc, whichever of its
+// controls has the keyboard, as "取消本次".
 //
 // It disposes of itself once its window is gone: closed by closeWindow(), or by
 // the system (Alt+F4), which it then reports as closedBySystem().
@@ -43,8 +45,9 @@ public:
     HWND control(const std::string& name) const;
     int alpha() const { return m_alpha; }  // 255 until the first setAlpha()
 
-    // presenter::WarningView, on the primary screen.
-    presenter::ViewSize screenSize() const override;
+    // presenter::WarningView, in virtual-screen coordinates; its work area is
+    // that of the monitor it is on (the primary one, where it is made).
+    schedule::DesktopArea workArea() const override;
     presenter::ViewSize outerSize() const override;
     int top() const override;
     void place(int left, int top) override;
@@ -62,6 +65,9 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
                                             LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // What its buttons do with Esc, which they would drop: hand it to the window.
+    static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR id, DWORD_PTR data);
     void makeControls();
     presenter::WarningViewListener* takeListener();
 

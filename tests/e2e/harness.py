@@ -318,9 +318,12 @@ class Desktop:
     bus (Desktop.mocks[bus name]).
     evidence: a folder for the logs of the processes started here, kept after
     the desktop is gone; by default one inside the temporary home.
-    tz: the time zone of the desktop's processes (TZ); by default the runner's."""
+    tz: the time zone of the desktop's processes (TZ); by default the runner's.
+    tray_height: the height of the window manager's tray along the bottom edge,
+    which the desktop keeps out of the work area (_NET_WORKAREA)."""
 
-    def __init__(self, logind=False, evidence=None, tz=None, session_mocks=()):
+    def __init__(self, logind=False, evidence=None, tz=None, session_mocks=(),
+                 tray_height=TRAY_HEIGHT):
         self._processes = []
         self._cleanups = []
         self._want_logind = logind
@@ -331,6 +334,7 @@ class Desktop:
         self.logind = None
         self.mocks = {}
         self.tz = tz
+        self.tray_height = tray_height
         self.evidence = Path(evidence) if evidence else None
 
     # -- life -------------------------------------------------------------
@@ -386,13 +390,24 @@ class Desktop:
             self.mocks[name] = mock
 
         with open(self.evidence / "jwm.log", "wb") as log:
-            jwm = self.spawn(["jwm", "-f", str(HERE / "jwmrc.xml")], stdout=log,
+            jwm = self.spawn(["jwm", "-f", str(self._window_manager_config())], stdout=log,
                              stderr=subprocess.STDOUT)
         self.wait_for(lambda: jwm.poll() is not None or self._has_window_manager(),
                       "the window manager")
         if jwm.poll() is not None:
             raise RuntimeError(f"jwm ended with code {jwm.returncode}: see {self.evidence}/jwm.log")
         self.wait_for(lambda: self.tray_owner(), "the system tray")
+
+    def _window_manager_config(self):
+        """jwmrc.xml, with the tray as high as the desktop asks."""
+        config = HERE / "jwmrc.xml"
+        if self.tray_height == TRAY_HEIGHT:
+            return config
+        text = config.read_text().replace(f'height="{TRAY_HEIGHT}"',
+                                          f'height="{self.tray_height}"')
+        own = self.home / "jwmrc.xml"
+        own.write_text(text)
+        return own
 
     def _power_command_stubs(self):
         stubs = self.home / "stubs"
@@ -666,6 +681,15 @@ class Desktop:
             rows = self.pixels(left, top, right - left, bottom - top)
         write_png(path, rows)
         return Path(path)
+
+    def work_area(self):
+        """(x, y, width, height) of the screen less what the window manager
+        keeps for its tray and docks, as it tells the desktop's programs
+        (_NET_WORKAREA of the first desktop)."""
+        out = self.run(["xprop", "-root", "_NET_WORKAREA"])
+        if "=" not in out:
+            raise RuntimeError(f"no work area on the root window: {out.strip()}")
+        return tuple(int(v) for v in out.split("=", 1)[1].split(",")[:4])
 
     def monitor_state(self):
         """The DPMS monitor state as `xset q` reports it (On, Off, Standby or

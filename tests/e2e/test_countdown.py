@@ -8,8 +8,8 @@ from harness import SCREEN, TRAY_HEIGHT, write_png
 from scenario import LATENCY_LIMIT, WARNING_CAPTION, WARNING_SIZE, Scenario, main
 
 # Where the warning window comes to rest: its right edge on the screen's right
-# edge, its top 31 slide steps of 4 px above the screen's bottom edge.
-WARNING_REST_TOP = SCREEN[1] - 31 * 4
+# edge, its top 31 slide steps of 4 px above the tray along the bottom edge.
+WARNING_REST_TOP = SCREEN[1] - TRAY_HEIGHT - 31 * 4
 SECONDS_LABEL = (72, 40, 48, 32)  # in the warning window
 
 

@@ -3,7 +3,7 @@
 occurrence (its record and logon entry stay); 推迟5分钟 puts the action off,
 the warning comes back before the new moment, and the request comes once, then.
 Either way the window goes at once and nothing happens at the second that was
-due.
+due. Esc in the window is 取消本次, and the program goes on.
 
 The program is built with its tests, so it takes a postponement of
 POSTPONE_STEP seconds from VELMORA_TEST_POSTPONE_SECONDS instead of five
@@ -12,7 +12,7 @@ minutes."""
 import datetime
 import time
 
-from scenario import (AUTOSTART_ENTRY, LATENCY_LIMIT, WARNING_CAPTION, Scenario, main,
+from scenario import (AUTOSTART_ENTRY, CAPTION, LATENCY_LIMIT, WARNING_CAPTION, Scenario, main,
                       wait_until)
 
 # The buttons' centres in the warning window, client coordinates.
@@ -57,6 +57,16 @@ class WarningChoices(Scenario):
         self.assert_nothing_at(velmora, target)
         # No confirmation box: the button was the confirmation.
         self.assertIsNone(self.desktop.find_window(velmora.pid, "信息提示!"))
+
+    def test_esc_in_the_warning_window_is_cancel_this_and_the_program_goes_on(self):
+        velmora = self.start_program()
+        warning, target = self.open_warning(velmora)
+        self.desktop.key(warning, "Escape")
+        self.desktop.wait_for(lambda: not self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+                              "the warning window to go", timeout=3)
+        self.assert_nothing_at(velmora, target)
+        self.assertIsNotNone(self.desktop.find_window(velmora.pid, CAPTION), "the main window went")
+        self.assertEqual(len(velmora.tray_icons()), 1, "the tray icon went")
 
     def test_postpone_fires_once_at_the_new_moment_after_warning_again(self):
         velmora = self.start_program(env={"VELMORA_TEST_POSTPONE_SECONDS": str(POSTPONE_STEP)})

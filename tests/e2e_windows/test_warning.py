@@ -1,9 +1,9 @@
 """velmora-test.exe under Wine: the warning window slides up at the bottom
-right of the screen, counts down and closes; the action fires at its second."""
+right of the work area, counts down and closes; the action fires at its second."""
 
 import time
 
-from wine_desktop import SCREEN
+from wine_desktop import SCREEN, TRAY_HEIGHT
 from wine_scenario import WARNING_CAPTION, WineScenario, main
 
 WARNING_SIZE = (239, 85)
@@ -20,8 +20,9 @@ class Warning(WineScenario):
         self.log(f"warning window at {opened - target:+.3f} s from the target second")
         self.assertAlmostEqual(opened - target, -5, delta=1.0)
         window = windows[0]
-        # At rest after the slide-in: its right edge on the screen's, 124 px up.
-        rest = (SCREEN[0] - WARNING_SIZE[0], SCREEN[1] - RISE)
+        # At rest after the slide-in: its right edge on the screen's, 124 px
+        # above the tray along the bottom.
+        rest = (SCREEN[0] - WARNING_SIZE[0], SCREEN[1] - TRAY_HEIGHT - RISE)
         self.desktop.wait_for(lambda: (self.desktop.placement(window) or (0, 0))[:2] == rest,
                               f"the warning window at rest at {rest}", timeout=4)
         x, y, width, height = self.desktop.placement(window)

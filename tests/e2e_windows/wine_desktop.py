@@ -24,7 +24,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
 
-from harness import SCREEN, Desktop  # noqa: E402
+from harness import SCREEN, TRAY_HEIGHT, Desktop  # noqa: E402
 
 # Wine draws its own controls with these faces; the Chinese ones are found on
 # Linux under WenQuanYi's name.
@@ -47,6 +47,17 @@ REGISTRY = """Windows Registry Editor Version 5.00
 
 [HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]
 {links}
+"""
+
+
+# Where Wine takes the screen's DPI from, as its configuration tool sets it.
+DPI_REGISTRY = """Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"LogPixels"=dword:{dpi:08x}
+
+[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Hardware Profiles\\Current\\Software\\Fonts]
+"LogPixels"=dword:{dpi:08x}
 """
 
 
@@ -74,8 +85,8 @@ class WineDesktop(Desktop):
 
     PROGRAM_FOLDER = "C:\\Program Files\\Velmora"
 
-    def __init__(self, program, evidence=None, tz=None):
-        super().__init__(evidence=evidence, tz=tz)
+    def __init__(self, program, evidence=None, tz=None, **desktop):
+        super().__init__(evidence=evidence, tz=tz, **desktop)
         self.program = Path(program)
         self.prefix = None
         self._wineserver = None
@@ -141,6 +152,13 @@ class WineDesktop(Desktop):
             self._wineserver = None
         super().close()
 
+    def set_dpi(self, dpi):
+        """The prefix's screen DPI (96 is 100 %, 144 is 150 %), for the
+        programs started from now on."""
+        reg = self.home / f"dpi-{dpi}.reg"
+        reg.write_bytes(b"\xff\xfe" + DPI_REGISTRY.format(dpi=dpi).encode("utf-16-le"))
+        self._wine(["regedit", "/S", str(reg)])
+
     # -- the prefix -------------------------------------------------------
     def unix_path(self, windows_path):
         """Where a path on the prefix's drive C: lies on this machine."""
@@ -201,4 +219,4 @@ class WineDesktop(Desktop):
         return self.titled(out.split(), name)
 
 
-__all__ = ["SCREEN", "WineDesktop"]
+__all__ = ["SCREEN", "TRAY_HEIGHT", "WineDesktop"]

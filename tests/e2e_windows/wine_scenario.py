@@ -23,11 +23,16 @@ CLIENT_EDGE = 2
 
 
 class WineVelmora(Velmora):
-    """The running Windows program, driven as the Linux one is."""
+    """The running Windows program, driven as the Linux one is; at a DPI other
+    than 96 its layout is scaled by dpi / 96."""
+
+    def __init__(self, *args, dpi=96):
+        super().__init__(*args)
+        self.dpi = dpi
 
     def centre(self, name):
         x, y = super().centre(name)
-        return x + CLIENT_EDGE, y + CLIENT_EDGE
+        return x * self.dpi // 96 + CLIENT_EDGE, y * self.dpi // 96 + CLIENT_EDGE
 
 
 class WineScenario(Scenario):
@@ -44,10 +49,11 @@ class WineScenario(Scenario):
         self.log(f"Wine prefix ready in {self.desktop.boot_seconds:.1f} s")
 
     # -- the program ------------------------------------------------------
-    def start_program(self, command=None, in_tray=False):
+    def start_program(self, command=None, in_tray=False, dpi=96):
         """Starts the program (or `command`, the words of a Windows command
         line) and waits for its main window; in_tray: for its tray icon
-        instead, with no window of it shown (the Velmora has no window)."""
+        instead, with no window of it shown (the Velmora has no window);
+        dpi: the prefix's, for the clicks at the scaled layout."""
         self._starts += 1
         process = self.desktop.start_program(f"program-{self._starts}.log", command)
 
@@ -64,9 +70,9 @@ class WineScenario(Scenario):
             time.sleep(1.0)
             self.assertIsNone(shown(), "the main window showed")
             self.assertEqual(len(self.desktop.tray_children()), 1, "one tray icon")
-            return WineVelmora(self.desktop, process, None, self.local_now().date())
+            return WineVelmora(self.desktop, process, None, self.local_now().date(), dpi=dpi)
         window = self.desktop.wait_for(shown, "the main window", timeout=60)
-        return WineVelmora(self.desktop, process, window, self.local_now().date())
+        return WineVelmora(self.desktop, process, window, self.local_now().date(), dpi=dpi)
 
     def exit_code(self, velmora, timeout=15):
         try:

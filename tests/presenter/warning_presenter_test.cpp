@@ -22,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr ViewSize kScreen{1920, 1080};
+constexpr schedule::DesktopArea kWholeScreen{0, 0, kScreen.width, kScreen.height};
 constexpr ViewSize kDesign{239, 85};
 constexpr int kRestTop = 956;  // 31 steps of 4 px above the screen's bottom edge
 
@@ -31,11 +32,15 @@ constexpr int kRestTop = 956;  // 31 steps of 4 px above the screen's bottom edg
 // every view, as the test sets it.
 class FakeView final : public WarningView {
 public:
-    FakeView(WarningViewListener& listener, const FakeTimers& timers, ViewSize screen,
-             ViewSize size, const bool& ours)
-        : m_listener(listener), m_timers(timers), m_screen(screen), m_size(size), m_ours(ours) {}
+    FakeView(WarningViewListener& listener, const FakeTimers& timers,
+             schedule::DesktopArea workArea, ViewSize size, const bool& ours)
+        : m_listener(listener),
+          m_timers(timers),
+          m_workArea(workArea),
+          m_size(size),
+          m_ours(ours) {}
 
-    ViewSize screenSize() const override { return m_screen; }
+    schedule::DesktopArea workArea() const override { return m_workArea; }
     ViewSize outerSize() const override { return m_size; }
     int top() const override { return m_top; }
     void place(int left, int top) override {
@@ -82,7 +87,7 @@ private:
 
     WarningViewListener& m_listener;
     const FakeTimers& m_timers;
-    ViewSize m_screen;
+    schedule::DesktopArea m_workArea;
     ViewSize m_size;
     const bool& m_ours;
     int m_top = 0;
@@ -96,11 +101,12 @@ public:
     explicit FakeViews(const FakeTimers& timers) : m_timers(timers) {}
 
     WarningView& makeView(WarningViewListener& listener) override {
-        made.push_back(std::make_unique<FakeView>(listener, m_timers, screen, size, activeIsOurs));
+        made.push_back(
+            std::make_unique<FakeView>(listener, m_timers, workArea, size, activeIsOurs));
         return *made.back();
     }
 
-    ViewSize screen = kScreen;
+    schedule::DesktopArea workArea = kWholeScreen;
     ViewSize size = kDesign;
     bool activeIsOurs = true;  // the main window active, or none
     std::vector<std::unique_ptr<FakeView>> made;
@@ -304,22 +310,34 @@ TEST_F(WarningPresenterTest, EachStepMovesOnFromWhereTheWindowStands) {
 TEST_F(WarningPresenterTest, PlacesAndSlidesByTheSizesTheViewReports) {
     const struct {
         const char* name;
-        ViewSize screen;
+        schedule::DesktopArea workArea;
         ViewSize window;
         const char* place;
         int slideInSteps;   // (height + 40) / 4
         int slideOutSteps;  // the height
+        int restTop;
     } kCases[] = {
-        {"design", kScreen, kDesign, "place 1681,1080", 31, 85},
-        {"smaller screen", {1280, 720}, kDesign, "place 1041,720", 31, 85},
-        {"taller window", kScreen, {239, 100}, "place 1681,1080", 35, 100},
-        {"wider window", kScreen, {300, 85}, "place 1620,1080", 31, 85},
-        {"no screen", {0, 0}, kDesign, "place -239,0", 31, 85},
+        {"design", kWholeScreen, kDesign, "place 1681,1080", 31, 85, 956},
+        {"smaller screen", {0, 0, 1280, 720}, kDesign, "place 1041,720", 31, 85, 596},
+        {"taller window", kWholeScreen, {239, 100}, "place 1681,1080", 35, 100, 940},
+        {"wider window", kWholeScreen, {300, 85}, "place 1620,1080", 31, 85, 956},
+        {"no screen", {0, 0, 0, 0}, kDesign, "place -239,0", 31, 85, -124},
+        // Above a taskbar of 72 px along the bottom, at 96 and at 144 dpi.
+        {"taskbar below", {0, 0, 1920, 1008}, kDesign, "place 1681,1008", 31, 85, 884},
+        {"taskbar below, 144 dpi", {0, 0, 1920, 1008}, {359, 128}, "place 1561,1008", 42, 128, 840},
+        {"taskbar at the right", {0, 0, 1858, 1080}, kDesign, "place 1619,1080", 31, 85, 956},
+        {"screen right of the primary",
+         {1920, 0, 1280, 984},
+         kDesign,
+         "place 2961,984",
+         31,
+         85,
+         860},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         Scene scene;
-        scene.views.screen = c.screen;
+        scene.views.workArea = c.workArea;
         scene.views.size = c.window;
         scene.presenter->open("关机", "1");
         FakeView& view = scene.view();
@@ -334,6 +352,7 @@ TEST_F(WarningPresenterTest, PlacesAndSlidesByTheSizesTheViewReports) {
         };
         scene.runTo(50LL * c.slideInSteps);
         EXPECT_EQ(moves(), c.slideInSteps);
+        EXPECT_EQ(view.top(), c.restTop);
         EXPECT_EQ(view.calls().back(), At(50LL * c.slideInSteps, "seconds 0"));
 
         view.clickClose();

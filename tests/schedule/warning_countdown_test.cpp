@@ -75,24 +75,6 @@ std::vector<std::string> Numbers(int from, int to) {
     return texts;
 }
 
-TEST(PlaceWarningWindow, PutsTheWindowJustBelowTheBottomRightCorner) {
-    const struct {
-        int screenWidth, screenHeight, windowWidth;
-        int left, top;
-    } kCases[] = {
-        {1920, 1080, 239, 1681, 1080},
-        {1366, 768, 239, 1127, 768},
-        {800, 600, 239, 561, 600},
-        {200, 100, 239, -39, 100},  // a window wider than the screen sticks out left
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight);
-        const WarningPlace place = PlaceWarningWindow(c.screenWidth, c.screenHeight, c.windowWidth);
-        EXPECT_EQ(place.left, c.left);
-        EXPECT_EQ(place.top, c.top);
-    }
-}
-
 TEST(WindowAlpha, ValuesOutsideTheRangeCountAsOpaque) {
     const struct {
         std::int64_t value;

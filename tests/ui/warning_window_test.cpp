@@ -45,6 +45,9 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kRestTop = 956;
+// A second screen right of the first.
+constexpr int kSecondWidth = 1280;
+constexpr int kSecondHeight = 1024;
 
 QIcon TestIcon() {
     QPixmap pixmap(16, 16);
@@ -164,6 +167,8 @@ private slots:
     void skinStepRunsOncePerWindowBeforeItShows();
     void closedByTheSystemEndsQuietly();
     void escDoesNotClose();
+    void escIsCancelThisOccurrence();
+    void workAreaIsThatOfTheScreenItIsOn();
     void openerTakesAStillOpenWindowWithIt();
     void openerRunsOnQtTimersByDefault();
 
@@ -231,7 +236,7 @@ void WarningWindowTest::frame() {
     const Qt::WindowFlags flags = window.windowFlags();
     QCOMPARE(window.windowType(), Qt::Tool);  // no taskbar entry
     QVERIFY(flags & Qt::FramelessWindowHint);
-    QVERIFY(!(flags & Qt::WindowStaysOnTopHint));  // not kept above other windows
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);  // kept above other windows and panels
     QCOMPARE(window.windowTitle(), QStringLiteral("提示！"));
     QCOMPARE(window.windowIcon().cacheKey(), icon.cacheKey());
     QVERIFY(window.testAttribute(Qt::WA_DeleteOnClose));
@@ -242,8 +247,8 @@ void WarningWindowTest::frame() {
     // What the presenter places it by.
     QCOMPARE(window.outerSize().width, 239);
     QCOMPARE(window.outerSize().height, 85);
-    QCOMPARE(window.screenSize().width, kScreenWidth);
-    QCOMPARE(window.screenSize().height, kScreenHeight);
+    QCOMPARE(window.workArea(),
+             (velmora::schedule::DesktopArea{0, 0, kScreenWidth, kScreenHeight}));
 }
 
 void WarningWindowTest::controls_data() {
@@ -884,6 +889,72 @@ void WarningWindowTest::escDoesNotClose() {
     QCOMPARE(m_opener->window(), window);
 }
 
+// Esc, wherever the keyboard is in the window, is 取消本次: reported as that
+// button's click, and nothing else (no close, no report of a close).
+void WarningWindowTest::escIsCancelThisOccurrence() {
+    RecordingListener listener;
+    QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
+    const auto drop = qScopeGuard([&] { delete window.data(); });
+    window->place(1681, kRestTop);
+    window->showWindow(true);
+    QVERIFY(QTest::qWaitForWindowActive(window.data()));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(listener.reports, QStringList{QStringLiteral("cancel clicked")});
+    for (const char* name : {WarningWindow::kCancelButton, WarningWindow::kPostponeButton,
+                             WarningWindow::kCloseButton}) {
+        auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
+        button->setFocus(Qt::OtherFocusReason);
+        QVERIFY2(button->hasFocus(), name);
+        listener.reports.clear();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        QCOMPARE(listener.reports, QStringList{QStringLiteral("cancel clicked")});
+    }
+    QVERIFY(window->isVisible());
+    // Esc with a modifier is not Esc.
+    listener.reports.clear();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape, Qt::ShiftModifier);
+    QCOMPARE(listener.reports, QStringList());
+
+    // Through the opener, it is the choice the program gave for 取消本次, which
+    // closes the window itself.
+    int cancels = 0;
+    int postpones = 0;
+    open();
+    m_opener->setChoices(
+        [&] {
+            ++cancels;
+            m_opener->close();
+        },
+        [&] { ++postpones; });
+    QPointer<WarningWindow> warning = m_opener->window();
+    QTest::keyClick(warning.data(), Qt::Key_Escape);
+    QCOMPARE(cancels, 1);
+    QCOMPARE(postpones, 0);
+    QCOMPARE(m_opener->window(), nullptr);
+    DeleteClosedWindows();
+    QVERIFY(warning.isNull());
+}
+
+// The window rests on the screen it is on: the work area it reports is that
+// screen's, in the desktop's coordinates.
+void WarningWindowTest::workAreaIsThatOfTheScreenItIsOn() {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    QCOMPARE(screens.size(), 2);
+    WarningWindow window(QStringLiteral("关机"), QStringLiteral("30"), QIcon());
+    QCOMPARE(window.workArea(),
+             (velmora::schedule::DesktopArea{0, 0, kScreenWidth, kScreenHeight}));
+    window.move(kScreenWidth + 100, 200);
+    QCOMPARE(window.screen(), screens.at(1));
+    QCOMPARE(window.workArea(),
+             (velmora::schedule::DesktopArea{kScreenWidth, 0, kSecondWidth, kSecondHeight}));
+    // Placed there, it goes where it is told, in the same coordinates.
+    window.place(kScreenWidth + kSecondWidth - 239, kSecondHeight);
+    QCOMPARE(window.pos(), QPoint(kScreenWidth + kSecondWidth - 239, kSecondHeight));
+    QCOMPARE(window.top(), kSecondHeight);
+    window.moveTop(kSecondHeight - 124);
+    QCOMPARE(window.pos(), QPoint(kScreenWidth + kSecondWidth - 239, kSecondHeight - 124));
+}
+
 void WarningWindowTest::openerTakesAStillOpenWindowWithIt() {
     QPointer<WarningWindow> window = open();
     QVERIFY(!window.isNull());
@@ -906,7 +977,8 @@ void WarningWindowTest::openerRunsOnQtTimersByDefault() {
     QCOMPARE(window->alpha(), 160 + 3 * steps);
 }
 
-// As VELMORA_HERMETIC_WIDGET_TEST_MAIN, on an offscreen screen of 1920 x 1080.
+// As VELMORA_HERMETIC_WIDGET_TEST_MAIN, on an offscreen screen of 1920 x 1080,
+// the primary one, and one of 1280 x 1024 right of it.
 int main(int argc, char* argv[]) {
     QTemporaryDir home;
     if (!velmora::test::PrepareHermeticEnvironment(home)) {
@@ -918,7 +990,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920,
-                    "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+                    "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                   {"name": "second", "x": 1920, "y": 0, "width": 1280,
+                    "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
     file.close();
     velmora::test::SetVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=") + config);
 
