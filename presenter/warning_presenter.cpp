@@ -19,7 +19,7 @@ WarningPresenter::~WarningPresenter() {
     }
 }
 
-void WarningPresenter::open(const std::string& actionText, const std::string& leadText) {
+void WarningPresenter::open(const std::string& actionText, std::chrono::milliseconds untilAction) {
     if (m_view != nullptr) {
         m_view->bringForward(mayTakeKeyboard(*m_view));
         return;
@@ -29,11 +29,9 @@ void WarningPresenter::open(const std::string& actionText, const std::string& le
     // The window's size as the window system reports it, not the design's: the
     // slide-in is counted from it.
     const ViewSize size = view.outerSize();
-    m_countdown.emplace(leadText, size.height);
+    m_countdown.emplace(untilAction, size.height);
     view.setFirstLine(WarningFirstLine(actionText));
-    // The lead shows as typed while the window slides in; the rounds then write
-    // plain numbers.
-    view.setSecondsText(leadText);
+    view.setSecondsText(m_countdown->secondsText());
     // Placed before it is shown, so it never flashes up anywhere else.
     const ViewSize screen = view.screenSize();
     const schedule::WarningPlace place =
