@@ -670,7 +670,7 @@ void WarningWindowTest::slidesInFromBelowTheBottomRightCorner() {
 }
 
 void WarningWindowTest::countsDownAndGoes_data() {
-    QTest::addColumn<int>("untilMs");  // left to the action as the window opens
+    QTest::addColumn<int>("untilMs");         // left to the action as the window opens
     QTest::addColumn<QStringList>("labels");  // as it opens, then each change
     QStringList thirty;
     for (int n = 30; n >= 0; --n) {
