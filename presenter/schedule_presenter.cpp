@@ -6,6 +6,7 @@
 #include "base/texts.h"
 #include "persist/settings.h"
 #include "platform/autostart.h"
+#include "presenter/input_rules.h"
 #include "schedule/arming.h"
 #include "schedule/clock_tick.h"
 #include "schedule/power_action.h"
@@ -185,6 +186,7 @@ void SchedulePresenter::rearmAtStartUp() {
         const persist::SettingsForm form = persist::SettingsFormFromSlots(recorded);
         m_repeatArmed = {form.action, form.warningTicked, form.warningSeconds};
         startRepeat(*task);
+        showInForm(*task);
         return;
     }
     stopRepeat();
@@ -195,6 +197,22 @@ void SchedulePresenter::rearmAtStartUp() {
         m_services.timers.later(
             m_alive.guard([this, text = brokenRecordText(*kind)] { notify(text); }));
     }
+}
+
+void SchedulePresenter::showInForm(const schedule::RepeatTask& task) {
+    // The form shows the task that runs, its timing choice selected, so that
+    // what the user sees (and a 启动 from there) is that task.
+    // The date box goes to the next occurrence's day: the day the task was
+    // armed for may have passed, and would be refused.
+    MainForm form = m_view.readForm();
+    form.mode = schedule::TimingMode::ClockTime;
+    form.repetition = task.kind == schedule::RepeatKind::Weekly ? 2 : 1;
+    const auto next = m_repeat.upcoming(task, base::CurrentDateTime(m_services.clock.localNow()));
+    form.date = next ? base::DateOnly(next->moment) : task.date;
+    form.hour = base::IntToText(task.hour);
+    form.minute = base::IntToText(task.minute);
+    form.second = base::IntToText(task.second);
+    m_view.applyForm(WithInputRules(form));
 }
 
 void SchedulePresenter::startOnce(std::optional<std::uint64_t> dueBootMs) {

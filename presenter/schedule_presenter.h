@@ -99,9 +99,10 @@ public:
     std::optional<NextAction> nextAction() const;
 
     // The creation-sequence step run when settings were found: the repeat
-    // watcher runs the task the markers and the record describe. A marker with
-    // a record that is not a date and three whole numbers arms nothing and is
-    // told.
+    // watcher runs the task the markers and the record describe, and the form
+    // shows it (clock time selected, its date, time and repetition). A marker
+    // with a record that is not a date and three whole numbers arms nothing
+    // and is told.
     void rearmAtStartUp();
 
     // One tick of each watcher, as its timer runs it.
@@ -142,6 +143,7 @@ private:
     void stopOnce();
     void startRepeat(const schedule::RepeatTask& task);
     void stopRepeat();
+    void showInForm(const schedule::RepeatTask& task);
     void sleepOnce(const schedule::WatchInput& input);
     void sleepRepeat(const schedule::WatchInput& input);
     // The form outlives the input: leadText points into `armed`.

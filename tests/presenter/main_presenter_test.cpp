@@ -197,7 +197,8 @@ TEST_F(MainPresenterTest, StartUpRunsItsStepsInOrder) {
     start();
     EXPECT_EQ(
         std::vector<std::string>(m_view.calls.begin(), m_view.calls.begin() + 6),
-        (std::vector<std::string>{"caption", "skinning", "form", "skin 8", "calendar", "clock"}));
+        // The re-arm shows its task in the form.
+        (std::vector<std::string>{"caption", "skinning", "form", "skin 8", "form", "calendar"}));
     EXPECT_TRUE(schedule().repeatRunning());  // re-armed before the clock's first tick
 }
 

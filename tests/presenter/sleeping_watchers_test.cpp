@@ -641,6 +641,35 @@ TEST_F(SleepingWatchersTest, AWarningIsNeverSkippedAndCountsTheTimeLeft) {
     }
 }
 
+// After a restart that re-armed a saved task the form shows that task, its
+// timing choice selected: 启动 from there arms the same task again.
+TEST_F(SleepingWatchersTest, ARestartShowsTheRearmedTaskInTheForm) {
+    for (const int repetition : {1, 2}) {
+        SCOPED_TRACE(repetition);
+        std::filesystem::remove(m_file.path());
+        m_state = ProgramState{};
+        startAfresh();
+        m_view.form.action = 1;
+        clockTime("13", "5", repetition);
+        m_view.form.second = "0";
+
+        m_state = ProgramState{};
+        startAfresh();  // the next start of the program
+        ASSERT_TRUE(m_presenter->schedule().repeatRunning());
+        EXPECT_EQ(m_view.form.mode, TimingMode::ClockTime);
+        EXPECT_EQ(m_view.form.repetition, repetition);
+        EXPECT_EQ(m_view.form.date, base::MakeDateTime(2024, 5, 1, 0, 0, 0));
+        EXPECT_EQ(m_view.form.hour + ":" + m_view.form.minute + ":" + m_view.form.second, "13:5:0");
+        EXPECT_EQ(m_view.form.action, 1);
+
+        const auto before = m_presenter->schedule().repeatTask();
+        m_presenter->startClicked();
+        EXPECT_EQ(m_presenter->schedule().repeatTask(), before);
+        m_view.answers = {true};
+        m_presenter->cancelClicked();
+    }
+}
+
 // ------------------------------------------------------- midnight's hour
 
 // 0 is the first hour of the day: a task for 00:53 runs at 00:53, not at
