@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/texts.h"
+#include "persist/occurrence_changes.h"
 #include "persist/settings.h"
 #include "platform/autostart.h"
 #include "presenter/input_rules.h"
@@ -86,7 +87,8 @@ SchedulePresenter::SchedulePresenter(MainView& view, const Services& services, P
       m_power(power),
       m_warning(std::move(warning)),
       m_onceTimer(services.timers.make([this] { onceTick(); })),
-      m_repeatTimer(services.timers.make([this] { repeatTick(); })) {
+      m_repeatTimer(services.timers.make([this] { repeatTick(); })),
+      m_occurrencesPath(persist::OccurrenceChangesPath(services.settingsFile.path())) {
 }
 
 SchedulePresenter::~SchedulePresenter() = default;
@@ -138,6 +140,7 @@ void SchedulePresenter::startClicked() {
     const persist::SettingsForm saved = m_settings.settingsForm();
     m_repeatArmed = armed;
     startRepeat(*result.repeatTask);
+    persist::ClearOccurrenceChanges(m_occurrencesPath);  // they were the previous task's
     const bool registered =
         platform::SetAutostart(m_services.autostart, m_services.programPath, true);
     const bool written =
@@ -167,6 +170,7 @@ void SchedulePresenter::cancelClicked() {
     stopOnce();
     m_power.cancelPending();
     closeWarning();
+    persist::ClearOccurrenceChanges(m_occurrencesPath);
     platform::SetAutostart(m_services.autostart, m_services.programPath, false);
     // The markers go too, in memory and in the file: left set, the next start
     // would re-arm the task the user has just cancelled.
@@ -186,6 +190,7 @@ void SchedulePresenter::rearmAtStartUp() {
         const persist::SettingsForm form = persist::SettingsFormFromSlots(recorded);
         m_repeatArmed = {form.action, form.warningTicked, form.warningSeconds};
         startRepeat(*task);
+        restoreOccurrenceChanges(*task);
         showInForm(*task);
         return;
     }
@@ -197,6 +202,41 @@ void SchedulePresenter::rearmAtStartUp() {
         m_services.timers.later(
             m_alive.guard([this, text = brokenRecordText(*kind)] { notify(text); }));
     }
+}
+
+void SchedulePresenter::keepOccurrenceChanges() {
+    if (!m_repeatTask) {
+        return;
+    }
+    // Those whose moments have all passed are stale: the crossing rule never
+    // looks behind the start anyway.
+    const std::int64_t now =
+        schedule::SecondsOf(base::CurrentDateTime(m_services.clock.localNow()));
+    std::vector<persist::OccurrenceChange> kept;
+    for (const auto& [regular, moved] : m_repeat.changes()) {
+        const std::optional<std::int64_t> movedTo =
+            moved ? std::optional(schedule::SecondsOf(*moved)) : std::nullopt;
+        if (std::max(regular, movedTo.value_or(regular)) > now) {
+            kept.push_back({regular, movedTo});
+        }
+    }
+    // Unwritten, the change still holds in this run; only a restart loses it.
+    static_cast<void>(persist::SaveOccurrenceChanges(m_occurrencesPath, *m_repeatTask, kept));
+}
+
+void SchedulePresenter::restoreOccurrenceChanges(const schedule::RepeatTask& task) {
+    for (const persist::OccurrenceChange& change :
+         persist::LoadOccurrenceChanges(m_occurrencesPath, task)) {
+        if (change.movedTo) {
+            m_repeat.move(change.regular,
+                          base::FromLinearDays(static_cast<double>(*change.movedTo) / 86400.0));
+        } else {
+            m_repeat.skip(change.regular);
+        }
+    }
+    // The stale ones go from the file now.
+    keepOccurrenceChanges();
+    sleepRepeat(watchInput(m_repeatArmed));
 }
 
 void SchedulePresenter::showInForm(const schedule::RepeatTask& task) {
@@ -395,6 +435,7 @@ void SchedulePresenter::cancelThisOccurrence() {
         return;
     }
     m_repeat.skip(occurrence->regular);
+    keepOccurrenceChanges();
     sleepRepeat(watchInput(m_repeatArmed));
     m_power.cancelPending();
     closeWarning();
@@ -447,10 +488,12 @@ void SchedulePresenter::postpone(std::chrono::seconds by) {
     m_repeat.skip(occurrence->regular);
     const auto following = m_repeat.upcoming(*m_repeatTask, now);
     if (following && schedule::SecondsOf(later) >= schedule::SecondsOf(following->moment)) {
+        keepOccurrenceChanges();
         notify(skippedText(following->moment));
         return;
     }
     m_repeat.move(occurrence->regular, later);
+    keepOccurrenceChanges();
     m_repeat.seenUntil(watchInput(m_repeatArmed));
     repeatTick();  // as for the once task: a warning due already opens now
 }

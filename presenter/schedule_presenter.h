@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -80,7 +81,10 @@ public:
     // Either way a request still waiting for a busy session manager is dropped,
     // and a warning window counting down to the cancelled action closes.
     void cancelClicked();
-    // 取消本次: the next action does not happen. A task that runs once is
+    // 取消本次: the next action does not happen. What it and 推迟5分钟 do to an
+    // occurrence of a daily or weekly task is kept beside the settings file
+    // (persist::OccurrenceChangesPath) until that occurrence has passed, so a
+    // restart of the program before it honours it. A task that runs once is
     // cancelled as 取消 cancels it, without a question (the button is the
     // confirmation); of a daily or weekly task only this occurrence is
     // skipped, and the next one, the markers and the logon entry stay. The
@@ -144,6 +148,10 @@ private:
     void startRepeat(const schedule::RepeatTask& task);
     void stopRepeat();
     void showInForm(const schedule::RepeatTask& task);
+    // Keeps what the user did to single occurrences for the next start of the
+    // program, those still to come only; and brings them back.
+    void keepOccurrenceChanges();
+    void restoreOccurrenceChanges(const schedule::RepeatTask& task);
     void sleepOnce(const schedule::WatchInput& input);
     void sleepRepeat(const schedule::WatchInput& input);
     // The form outlives the input: leadText points into `armed`.
@@ -169,6 +177,7 @@ private:
     schedule::OnceWatch m_once;
     schedule::RepeatWatch m_repeat;
     std::optional<schedule::RepeatTask> m_repeatTask;  // what the repeat watcher watches
+    std::filesystem::path m_occurrencesPath;
     ArmedWith m_onceArmed;
     ArmedWith m_repeatArmed;
     bool m_onceRunning = false;

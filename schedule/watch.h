@@ -166,6 +166,11 @@ public:
     // This occurrence only: the later ones keep their times.
     void skip(std::int64_t regular);
     void move(std::int64_t regular, base::DateTime moment);
+    // What skip() and move() did since start(), by regular second: empty for a
+    // skipped occurrence, the new moment for a moved one.
+    const std::map<std::int64_t, std::optional<base::DateTime>>& changes() const {
+        return m_changed;
+    }
 
 private:
     std::vector<Occurrence> occurrencesAround(const RepeatTask& task, base::DateTime now) const;

@@ -922,13 +922,15 @@ TEST_F(MainPresenterTest, CancelThisOccurrenceSkipsOnlyThisOneOfARepeatingTask) 
     }
 }
 
-TEST_F(MainPresenterTest, ARestartAfterASkipArmsTheTaskAsUsual) {
+TEST_F(MainPresenterTest, ARestartAfterASkipKeepsTheSkip) {
     start();
     clockTime("10", "1", "0", 1);
     m_presenter->startClicked();
     schedule().cancelThisOccurrence();
-    start();  // the skip was for this run of the program only
+    start();  // the skip outlives this run of the program
     runUntil(OnMay(1, 10h + 1min));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(2, 10h + 1min));
     EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
 }
 

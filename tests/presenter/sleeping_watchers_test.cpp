@@ -670,6 +670,59 @@ TEST_F(SleepingWatchersTest, ARestartShowsTheRearmedTaskInTheForm) {
     }
 }
 
+// 取消本次 and 推迟5分钟 of a daily or weekly occurrence hold across a restart
+// of the program before its time; once its time has passed, nothing of it is
+// kept.
+TEST_F(SleepingWatchersTest, ASkippedOrPostponedOccurrenceStaysSoAcrossARestart) {
+    const struct {
+        const char* name;
+        int repetition;
+        bool postpone;  // 推迟5分钟, or 取消本次
+        LocalMillis runs;
+    } kCases[] = {
+        {"daily, skipped", 1, false, OnMay(2, 13h)},
+        {"daily, put off", 1, true, OnMay(1, 13h + 5min)},
+        {"weekly, skipped", 2, false, OnMay(8, 13h)},
+        {"weekly, put off", 2, true, OnMay(1, 13h + 5min)},
+    };
+    const std::filesystem::path kept = m_dir / "velmora-occurrences.txt";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        m_state = ProgramState{};
+        startAfresh();
+        clockTime("13", "0", c.repetition);
+        runUntil(OnMay(1, 12h));
+        if (c.postpone) {
+            m_presenter->schedule().postpone(minutes{5});
+        } else {
+            m_presenter->schedule().cancelThisOccurrence();
+        }
+        EXPECT_TRUE(std::filesystem::exists(kept));
+
+        // The program ends and starts again before the time.
+        m_presenter.reset();
+        m_state = ProgramState{};
+        m_view = FakeMainView{};
+        start();
+        ASSERT_TRUE(m_presenter->schedule().repeatRunning());
+        EXPECT_EQ(m_presenter->schedule().nextAction()->moment, base::CurrentDateTime(c.runs));
+        runUntil(c.runs - 10ms);
+        EXPECT_EQ(fired(), 0u);
+        runUntil(c.runs + 10ms);
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(missed(), 0u);
+
+        // Passed, the change is stale: the next start drops it.
+        m_presenter.reset();
+        m_state = ProgramState{};
+        start();
+        EXPECT_FALSE(std::filesystem::exists(kept));
+        m_view.answers = {true};
+        m_presenter->cancelClicked();
+    }
+}
+
 // ------------------------------------------------------- midnight's hour
 
 // 0 is the first hour of the day: a task for 00:53 runs at 00:53, not at
