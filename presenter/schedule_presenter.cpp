@@ -297,6 +297,7 @@ schedule::WatchInput SchedulePresenter::watchInput(const ArmedWith& armed) const
     input.now = base::CurrentDateTime(local);
     input.intoSecond = schedule::IntoSecond(local);
     input.bootMs = m_services.clock.msSinceBoot();
+    input.utcOffset = m_services.clock.utcOffset();
     input.warn = armed.warn;
     input.leadText = armed.lead;
     return input;

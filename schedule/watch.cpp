@@ -52,10 +52,21 @@ std::int64_t LeadOffset(std::string_view leadText) {
     return base::TruncToInt(-base::TextToNumber(leadText));
 }
 
-// The wall-clock moments of a target moment, in seconds.
-Moments WallMoments(base::DateTime moment, const WatchInput& input) {
+// The wall-clock moments of a target moment, in seconds. zoneShift is how far
+// the zone moved the wall clock forward since the previous check: a target it
+// stepped over is that much less late than the wall clock says (one in the gap
+// of a spring-forward night runs at the first check after it).
+Moments WallMoments(base::DateTime moment, const WatchInput& input,
+                    std::chrono::seconds zoneShift = std::chrono::seconds{0}) {
     return {SecondsOf(moment), SecondsOf(WarningMoment(moment, input.leadText)),
-            SecondsOf(input.now), kFireGraceSeconds};
+            SecondsOf(input.now), kFireGraceSeconds + zoneShift.count()};
+}
+
+// How far the zone moved the wall clock forward since the check that read
+// `previous`; nothing when it moved back or not at all.
+std::chrono::seconds ForwardZoneShift(const std::optional<std::chrono::seconds>& previous,
+                                      const WatchInput& input) {
+    return std::max(input.utcOffset - previous.value_or(input.utcOffset), std::chrono::seconds{0});
 }
 
 // The boot-clock moments of a target reading, in milliseconds.
@@ -142,6 +153,9 @@ void OnceWatch::start(bool wasRunning, const WatchInput& at,
     }
     m_crossing.begin(SecondsOf(at.now));
     m_bootCrossing.begin(static_cast<std::int64_t>(at.bootMs));
+    if (!wasRunning || !m_offset) {
+        m_offset = at.utcOffset;
+    }
     m_dueBootMs = dueBootMs;
     m_warnedFor.reset();
     m_doneFor.reset();
@@ -154,8 +168,9 @@ WatchResult OnceWatch::tick(ScheduleTarget& target, const WatchInput& input) {
         base::JoinTexts(target.dateText, target.hourText, target.minuteText, target.secondText);
     const base::DateTime moment =
         TargetMoment(target.dateText, target.hourText, target.minuteText, target.secondText);
-    const Moments moments =
-        m_dueBootMs ? BootMoments(*m_dueBootMs, input) : WallMoments(moment, input);
+    const Moments moments = m_dueBootMs
+                                ? BootMoments(*m_dueBootMs, input)
+                                : WallMoments(moment, input, ForwardZoneShift(m_offset, input));
     WatchResult result;
     if (m_doneFor != moments.target) {
         result = Decide(m_dueBootMs ? m_bootCrossing : m_crossing, moments, moment, input.warn,
@@ -170,12 +185,14 @@ WatchResult OnceWatch::tick(ScheduleTarget& target, const WatchInput& input) {
     }
     m_crossing.advance(SecondsOf(input.now));
     m_bootCrossing.advance(static_cast<std::int64_t>(input.bootMs));
+    m_offset = input.utcOffset;
     return result;
 }
 
 void OnceWatch::seenUntil(const WatchInput& at) {
     m_crossing.advance(SecondsOf(at.now));
     m_bootCrossing.advance(static_cast<std::int64_t>(at.bootMs));
+    m_offset = at.utcOffset;
 }
 
 std::chrono::milliseconds OnceWatch::sleep(const ScheduleTarget& target,
@@ -200,6 +217,10 @@ std::chrono::milliseconds OnceWatch::sleep(const ScheduleTarget& target,
 void RepeatWatch::start(bool wasRunning, const WatchInput& at) {
     if (!wasRunning) {
         m_crossing.reset();
+        m_offset.reset();
+    }
+    if (!m_offset) {
+        m_offset = at.utcOffset;
     }
     m_crossing.begin(SecondsOf(at.now));
     m_warnedFor.reset();
@@ -287,7 +308,8 @@ WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
     const bool latestCrossed = latest && m_crossing.crossed(SecondsOf(*latest), now);
     if (latestCrossed && !(m_firedFor && SecondsOf(*latest) <= *m_firedFor)) {
         const std::int64_t at = SecondsOf(*latest);
-        result = Decide(m_crossing, WallMoments(*latest, input), *latest, input.warn, m_warnedFor);
+        result = Decide(m_crossing, WallMoments(*latest, input, ForwardZoneShift(m_offset, input)),
+                        *latest, input.warn, m_warnedFor);
         if (result.action == WatchAction::Fire) {
             m_firedFor = at;
         } else if (std::exchange(m_missedFor, at) == at) {
@@ -301,11 +323,13 @@ WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
         }
     }
     m_crossing.advance(now);
+    m_offset = input.utcOffset;
     return result;
 }
 
 void RepeatWatch::seenUntil(const WatchInput& at) {
     m_crossing.advance(SecondsOf(at.now));
+    m_offset = at.utcOffset;
 }
 
 std::chrono::milliseconds RepeatWatch::sleep(const RepeatTask& task,

@@ -54,6 +54,11 @@ struct WatchInput {
     // boot clock (platform::Clock::msSinceBoot()) at the same time.
     std::chrono::milliseconds intoSecond{0};
     std::uint64_t bootMs = 0;
+    // The local time's offset from UTC at the same time (platform::Clock::
+    // utcOffset()). A wall clock that jumped forward together with it jumped
+    // for daylight saving: a time of day in the gap it left never came, and
+    // runs at the first check after the gap rather than being told as missed.
+    std::chrono::seconds utcOffset{0};
 };
 
 // How long a watcher may sleep after a check: until just after the next
@@ -127,8 +132,9 @@ public:
     std::optional<std::uint64_t> dueBootMs() const { return m_dueBootMs; }
 
 private:
-    Crossing m_crossing;      // seconds of the wall clock
-    Crossing m_bootCrossing;  // milliseconds of the boot clock
+    Crossing m_crossing;                           // seconds of the wall clock
+    Crossing m_bootCrossing;                       // milliseconds of the boot clock
+    std::optional<std::chrono::seconds> m_offset;  // the UTC offset at the previous check
     std::optional<std::uint64_t> m_dueBootMs;
     std::optional<std::int64_t> m_warnedFor;
     std::optional<std::int64_t> m_doneFor;  // the target fired or told as missed
@@ -176,6 +182,7 @@ private:
     std::vector<Occurrence> occurrencesAround(const RepeatTask& task, base::DateTime now) const;
 
     Crossing m_crossing;
+    std::optional<std::chrono::seconds> m_offset;  // the UTC offset at the previous check
     std::map<std::int64_t, std::optional<base::DateTime>> m_changed;  // by regular second
     std::optional<std::int64_t> m_firedFor;
     std::optional<std::int64_t> m_warnedFor;

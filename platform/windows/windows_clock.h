@@ -10,6 +10,8 @@ namespace velmora::platform {
 class WindowsClock final : public Clock {
 public:
     LocalMillis localNow() const override;
+    // The zone's bias with the daylight bias when daylight time is in force.
+    std::chrono::seconds utcOffset() const override;
     std::chrono::steady_clock::time_point steadyNow() const override;
     std::uint64_t msSinceBoot() const override;
 };

@@ -454,37 +454,59 @@ TEST_F(SleepingWatchersTest, PostponingACountdownMovesItsElapsedTarget) {
 
 // A daily task keeps the wall clock: on the day the clocks go back its time
 // comes twice and it runs once; on the day they go forward its time never
-// comes and it is told as missed. Neither change is reported by the system
-// (the system clock itself does not move), so the safety checks see them.
+// comes, and it runs at the first check after the gap, once. Neither change is
+// reported by the system (the system clock itself does not move), so the
+// safety checks see them, and the offset from UTC that moved with them tells
+// them from a clock set by hand.
 TEST_F(SleepingWatchersTest, ADailyTaskOnTheDaysTheClocksChange) {
     const struct {
         const char* name;
+        std::chrono::year_month_day day;
+        seconds offset;  // from UTC before the change
         const char* hour;
         const char* minute;
-        milliseconds changeAt;  // the local time of the change, on 1 May
-        milliseconds change;
-        std::size_t fired;
-        std::size_t missed;
+        milliseconds changeAt;  // the local time of the change
+        seconds change;
+        milliseconds runs;  // the local time the task runs that day
     } kCases[] = {
-        {"clocks go back at 03:00 over 02:30", "2", "30", 3h, -1h, 1, 0},
-        {"clocks go forward at 02:00 over 02:30", "2", "30", 2h, 1h, 0, 1},
+        {"Europe/Berlin, spring forward over 02:30", 2027y / March / 28d, 1h, "2", "30", 2h, 1h,
+         3h + 1s + kTickSlack},
+        {"Lord Howe, half an hour forward over 02:15", 2026y / October / 4d, 10h + 30min, "2", "15",
+         2h, 30min, 2h + 30min + 1s + kTickSlack},
+        {"Europe/Berlin, fall back over 02:30", 2027y / October / 31d, 2h, "2", "30", 3h, -1h,
+         2h + 30min + kTickSlack},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        m_clock.setLocal(OnMay(1, 1h + 250ms));
+        const LocalMillis midnight{local_days{c.day}.time_since_epoch()};
+        std::filesystem::remove(m_file.path());
+        m_clock.setLocal(midnight + 1h + 250ms);
+        m_clock.setUtcOffset(c.offset);
         m_power = platform::FakePower{};
         m_view = FakeMainView{};
         m_state = ProgramState{};
         start();
         clockTime(c.hour, c.minute, 1);
         hide();
-        runUntil(OnMay(1, c.changeAt));
-        m_clock.setLocal(m_clock.localNow() + c.change);
-        runUntil(OnMay(1, 6h));
-        EXPECT_EQ(fired(), c.fired);
-        EXPECT_EQ(missed(), c.missed);
-        runUntil(OnMay(2, 2h + 30min + 10ms));  // the next day runs as usual
-        EXPECT_EQ(fired(), c.fired + 1);
+        runUntil(midnight + c.changeAt);
+        const std::size_t before = fired();
+        m_clock.shiftZone(c.change);
+        if (c.change > 0s) {
+            EXPECT_EQ(before, 0u);
+            m_timers.advance(c.runs - (c.changeAt + c.change) - 1ms);
+            EXPECT_EQ(fired(), 0u);
+            m_timers.advance(2ms);  // the first check after the gap
+        }
+        EXPECT_EQ(fired(), 1u);
+        runUntil(midnight + 6h);
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(missed(), 0u);
+        // The next day runs as usual.
+        runUntil(midnight + days{1} + std::chrono::hours{std::stoi(c.hour)} +
+                 minutes{std::stoi(c.minute)} + 10ms);
+        EXPECT_EQ(fired(), 2u);
+        EXPECT_EQ(missed(), 0u);
+        m_view.answers = {true};
         m_presenter->cancelClicked();
     }
 }
