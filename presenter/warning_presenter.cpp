@@ -10,7 +10,7 @@ std::string WarningFirstLine(const std::string& actionText) {
 }
 
 WarningPresenter::WarningPresenter(WarningViewFactory& views, Timers& timers)
-    : m_views(views), m_timer(timers.make([this] { advance(); })) {
+    : m_views(views), m_timers(timers), m_timer(timers.make([this] { advance(); })) {
 }
 
 WarningPresenter::~WarningPresenter() {
@@ -30,6 +30,7 @@ void WarningPresenter::open(const std::string& actionText, std::chrono::millisec
     // slide-in is counted from it.
     const ViewSize size = view.outerSize();
     m_countdown.emplace(untilAction, size.height);
+    m_openedAt = m_timers.now();
     view.setFirstLine(WarningFirstLine(actionText));
     view.setSecondsText(m_countdown->secondsText());
     // Placed before it is shown, so it never flashes up anywhere else.
@@ -54,7 +55,7 @@ void WarningPresenter::advance() {
     }
     // The top is read back each time: a step moves on from wherever the window
     // stands, also where the desktop placed it itself.
-    apply(m_countdown->next(m_view->top()));
+    apply(m_countdown->next(m_view->top(), m_timers.now() - m_openedAt));
 }
 
 void WarningPresenter::apply(const schedule::WarningStep& step) {

@@ -77,7 +77,9 @@ private:
     WarningViewFactory& m_views;
     std::function<void()> m_cancel;
     std::function<void()> m_postpone;
+    Timers& m_timers;
     std::unique_ptr<Timer> m_timer;
+    std::chrono::milliseconds m_openedAt{0};                // on m_timers.now()'s scale
     WarningView* m_view = nullptr;                          // the open window's
     std::optional<schedule::WarningCountdown> m_countdown;  // the open window's
 };

@@ -34,7 +34,8 @@ std::int64_t WarningCountdown::labelDue() const {
     return m_untilAction - (m_shown - 1) * kWarningRoundMs;
 }
 
-WarningStep WarningCountdown::next(int currentTop) {
+WarningStep WarningCountdown::next(int currentTop,
+                                   std::optional<std::chrono::milliseconds> sinceOpened) {
     if (m_ended) {
         return {.end = true};
     }
@@ -42,6 +43,7 @@ WarningStep WarningCountdown::next(int currentTop) {
         SlideOut& out = m_slideOuts.back();
         if (out.done < out.steps) {
             ++out.done;
+            m_heldMs += kWarningSlideStepMs;
             const double alpha = 255.0 - kWarningFadeOutPerStep * static_cast<double>(out.done);
             return {.top = currentTop + kWarningSlidePixels,
                     .alpha = WindowAlpha(base::TruncToInt(alpha)),
@@ -49,6 +51,9 @@ WarningStep WarningCountdown::next(int currentTop) {
         }
         // Done: whatever it interrupted goes on now.
         m_slideOuts.pop_back();
+    }
+    if (sinceOpened) {
+        m_elapsed = std::max(m_elapsed, sinceOpened->count() - m_heldMs);
     }
     WarningStep step;
     if (labelDue() <= m_elapsed) {

@@ -79,8 +79,12 @@ public:
 
     // The step due now. currentTop is the window's top edge as it stands, read
     // back from the window each time, so a step moves on from wherever something
-    // else put the window. Once ended, every call returns the end again.
-    WarningStep next(int currentTop);
+    // else put the window. sinceOpened, when known, is the real time since the
+    // window opened: steps that came late (a busy event loop) are caught up, so
+    // the count keeps pace with the action. Once ended, every call returns the
+    // end again.
+    WarningStep next(int currentTop,
+                     std::optional<std::chrono::milliseconds> sinceOpened = std::nullopt);
 
     // The close button was clicked: starts a slide-out of currentHeight steps and
     // returns its first step, due at once. Nothing (the pending wait goes on as
@@ -104,6 +108,7 @@ private:
     int m_slideInSteps;
     int m_slideInDone = 0;
     std::int64_t m_slideDue = 0;  // when the next slide-in step is due
+    std::int64_t m_heldMs = 0;    // spent in slide-outs, while the count held
     bool m_ended = false;
     std::vector<SlideOut> m_slideOuts;  // the innermost last
 };

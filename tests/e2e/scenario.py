@@ -76,8 +76,7 @@ def date_text(day):
 def local_zone():
     """A fixed-offset time zone in which it is now between 10 and 14 o'clock,
     as (TZ value, offset). Scenarios that set a clock time a few seconds ahead
-    then never cross midnight nor meet an hour of 0, which the hour box does
-    not take."""
+    then never cross midnight."""
     utc = datetime.datetime.now(datetime.timezone.utc)
     hours = 12 - utc.hour  # -11 ... 12
     # POSIX counts the offset west of Greenwich: "VEL-3" is three hours ahead.

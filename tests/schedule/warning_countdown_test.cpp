@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::schedule {
@@ -210,6 +211,36 @@ TEST(WarningCountdown, ShowsTheWholeSecondsLeftAndReachesZeroAtTheAction) {
             EXPECT_EQ(window.top, kRestTop);  // the slide-in completed on the way
         }
     }
+}
+
+// A busy event loop runs every step late; told the real time since the
+// opening, the count catches up instead of falling further behind at each
+// step, and still shows 0 when the action is due.
+TEST(WarningCountdown, CatchesUpWithStepsThatCameLate) {
+    constexpr long kLate = 30;  // ms each timer comes late
+    WarningCountdown countdown(10s, kHeight);
+    int top = kScreenBottom;
+    long real = 0;
+    std::vector<std::pair<std::string, long>> labels;  // text, real time written
+    for (int guard = 0; guard < 1000; ++guard) {
+        const WarningStep step = countdown.next(top, std::chrono::milliseconds{real});
+        if (step.end) {
+            break;
+        }
+        top = step.top.value_or(top);
+        if (step.secondsText) {
+            labels.emplace_back(*step.secondsText, real);
+        }
+        real += step.waitMs + kLate;
+    }
+    ASSERT_EQ(labels.size(), 10u);
+    for (const auto& [text, at] : labels) {
+        SCOPED_TRACE(text);
+        const long due = 10'000 - 1000L * std::stol(text);
+        EXPECT_GE(at, due);
+        EXPECT_LE(at, due + kLate);  // one step's lateness, never more
+    }
+    EXPECT_EQ(labels.back().first, "0");
 }
 
 TEST(WarningCountdown, StaysEndedOnceEnded) {
