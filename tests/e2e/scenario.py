@@ -83,6 +83,18 @@ def local_zone():
     return f"VEL{-hours:+d}", datetime.timedelta(hours=hours)
 
 
+def zone_at_half_past_midnight():
+    """A fixed-offset time zone in which it is now about 00:30, as (TZ value,
+    offset)."""
+    utc = datetime.datetime.now(datetime.timezone.utc)
+    minutes = 30 - (utc.hour * 60 + utc.minute)
+    minutes = (minutes + 12 * 60) % (24 * 60) - 12 * 60  # within 12 hours of UTC
+    # POSIX counts the offset west of Greenwich: "VEL-5:30" is 5 h 30 min ahead.
+    west = -minutes
+    return (f"VEL{'-' if west < 0 else '+'}{abs(west) // 60}:{abs(west) % 60:02d}",
+            datetime.timedelta(minutes=minutes))
+
+
 class Velmora:
     """The running program, used as a person uses it: clicks and keys at the
     fixed layout's places, and what the screen and the files show."""

@@ -10,7 +10,7 @@ import subprocess
 import time
 
 from scenario import (AUTOSTART_ENTRY, LATENCY_LIMIT, SETTINGS_FILE, WARNING_CAPTION,
-                      Scenario, main, wait_until)
+                      Scenario, main, wait_until, zone_at_half_past_midnight)
 
 LEAD = 20  # seconds between setting a clock time and the time itself
 
@@ -138,18 +138,6 @@ class Traps(Scenario):
         wait_until(target + LATENCY_LIMIT)
         self.assertEqual(self.desktop.logind.calls(), [])
         self.assertIsNone(self.desktop.find_window(velmora.pid, WARNING_CAPTION))
-
-
-def zone_at_half_past_midnight():
-    """A fixed-offset time zone in which it is now about 00:30, as (TZ value,
-    offset)."""
-    utc = datetime.datetime.now(datetime.timezone.utc)
-    minutes = 30 - (utc.hour * 60 + utc.minute)
-    minutes = (minutes + 12 * 60) % (24 * 60) - 12 * 60  # within 12 hours of UTC
-    # POSIX counts the offset west of Greenwich: "VEL-5:30" is 5 h 30 min ahead.
-    west = -minutes
-    return (f"VEL{'-' if west < 0 else '+'}{abs(west) // 60}:{abs(west) % 60:02d}",
-            datetime.timedelta(minutes=minutes))
 
 
 class MidnightTraps(Scenario):
