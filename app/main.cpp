@@ -146,8 +146,8 @@ int main(int argc, char* argv[]) {
     presenter::MainPresenter presenter(
         *window, services, state,
         presenter::SchedulePresenter::Warning{
-            [&warning](const std::string& action, const std::string& lead) {
-                warning.open(QString::fromStdString(action), QString::fromStdString(lead));
+            [&warning](const std::string& action, std::chrono::milliseconds untilAction) {
+                warning.open(QString::fromStdString(action), untilAction);
             },
             [&warning] { warning.close(); }, app::PostponeStep()});
     warning.setChoices([&presenter] { presenter.schedule().cancelThisOccurrence(); },

@@ -21,6 +21,13 @@ public:
     // user or a time service sets the clock, or when daylight saving changes.
     virtual LocalMillis localNow() const = 0;
 
+    // The local time's offset from UTC now (local minus UTC): +1 h in Berlin in
+    // winter and +2 h in summer, +10:30 or +11 h at Lord Howe Island. Daylight
+    // saving and a change of time zone move it; setting the clock does not.
+    // So a jump of the wall clock that comes with a change of this offset is
+    // the zone's, not the user's.
+    virtual std::chrono::seconds utcOffset() const = 0;
+
     // Monotonic time: never jumps, does not advance while the machine sleeps.
     virtual std::chrono::steady_clock::time_point steadyNow() const = 0;
 

@@ -8,8 +8,8 @@ std::optional<std::string> HourBoxRule(std::string_view text) {
     const double v = base::TextToNumber(text);
     // Written so that NaN (which TextToNumber should never give) passes
     // unchanged instead of looping.
-    if (v - 24 > base::kTolerance || base::AbsoluteValue(v) <= base::kTolerance) {
-        return "1";
+    if (v - 23 > base::kTolerance) {
+        return "0";
     }
     return std::nullopt;
 }

@@ -15,8 +15,9 @@ namespace velmora::presenter {
 // 0.0000001. A rule returns the text the box must be given, or nothing when the
 // text may stay.
 
-// Hour box: "1" when v - 24 > tolerance or |v| <= tolerance. So 0, an empty
-// text and anything above 24 become "1"; 1 to 24 stay.
+// Hour box: "0" when v - 23 > tolerance. 0 (midnight's hour) to 23 and an empty
+// text stay; 24 and above become "0", as the minute and second boxes turn an
+// out-of-range value into their lowest.
 std::optional<std::string> HourBoxRule(std::string_view text);
 
 // Minute and second boxes: "0" when v - 59 > tolerance. 60 becomes "0"; 0 to 59

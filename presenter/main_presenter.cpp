@@ -160,7 +160,6 @@ void MainPresenter::executeNowClicked() {
 }
 
 void MainPresenter::clearClicked() {
-    // The hour box's rule turns its "0" into "1" at once.
     MainForm form = m_view.readForm();
     form.hour = "0";
     form.minute = "0";
@@ -310,8 +309,7 @@ void MainPresenter::refreshTrayTip() {
 
 void MainPresenter::refreshTrayTipOnTick() {
     // Every change of the task goes through refreshTrayTip(); between them only
-    // the time left moves, once a minute. A new action chosen in the form shows
-    // at that minute's refresh.
+    // the time left moves, once a minute.
     if (!m_closed && trayTipFor(m_trayTipAction) != m_trayTipShown) {
         refreshTrayTip();
     }

@@ -27,7 +27,7 @@ constexpr ControlPlace kControls[] = {
     {"单选框定时", RadioButton, Group1, 16, 20, 24, 20, ""},
     {"透明标签定时时间", Label, Group1, 40, 16, 72, 24, "每日即时定时："},
     {"日期框1", DateBox, Window, 136, 112, 144, 24, ""},
-    {"编辑框时", SpinEditBox, Group1, 280, 16, 32, 24, "12", 1, 24},
+    {"编辑框时", SpinEditBox, Group1, 280, 16, 32, 24, "12", 0, 23},
     {"透明标签时", Label, Window, 344, 112, 16, 24, "时"},
     {"编辑框时分", SpinEditBox, Window, 360, 112, 32, 24, "12", 0, 59},
     {"透明标签分", Label, Window, 416, 112, 16, 24, "分"},

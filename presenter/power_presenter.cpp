@@ -80,8 +80,7 @@ std::string PowerPresenter::noticeTitle() {
     return "信息提示!";
 }
 
-std::optional<std::size_t> PowerPresenter::selectedAction() {
-    const std::int32_t index = m_view.readForm().action;
+std::optional<std::size_t> PowerPresenter::namedAction(std::int32_t index) {
     if (index >= 0 && static_cast<std::size_t>(index) < schedule::kPowerActionTexts.size() &&
         schedule::PowerActionRequest(schedule::kPowerActionTexts[index])) {
         return static_cast<std::size_t>(index);
@@ -94,14 +93,14 @@ std::optional<std::size_t> PowerPresenter::selectedAction() {
 }
 
 void PowerPresenter::executeNow() {
-    if (const auto action = selectedAction()) {
+    if (const auto action = namedAction(m_view.readForm().action)) {
         start(*action, /*timed=*/false);
     }
 }
 
-void PowerPresenter::fireTimed() {
-    if (const auto action = selectedAction()) {
-        start(*action, /*timed=*/true);
+void PowerPresenter::fireTimed(std::int32_t action) {
+    if (const auto named = namedAction(action)) {
+        start(*named, /*timed=*/true);
     }
 }
 

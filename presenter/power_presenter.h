@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ namespace velmora::presenter {
 // The action box's choice carried out: now, by 立即执行, or when a watcher's
 // target comes.
 //
-// The form's action index names the request (schedule::kPowerActionTexts in
-// their order). An index that names none brings up "请选择电脑执行方式！" (title
+// An action index names the request (schedule::kPowerActionTexts in their
+// order): 立即执行 takes the form's, a watcher the one its task was armed with.
+// An index that names none brings up "请选择电脑执行方式！" (title
 // "警告框！", style 48) on the next turn of the event loop, so a watcher's tick
 // never waits in a box, and the focus then goes to the action box.
 //
@@ -54,8 +56,9 @@ public:
     // 立即执行: the request at once, interactive, whatever is armed.
     void executeNow();
 
-    // A watcher's target came: the request, not interactive.
-    void fireTimed();
+    // A watcher's target came: the request of the action the task was armed
+    // with (an index into schedule::kPowerActionTexts), not interactive.
+    void fireTimed(std::int32_t action);
 
     // Forgets every timed request still under way: the user cancelled the
     // task, so nothing more is asked for it (no retry, no way round the
@@ -81,7 +84,7 @@ public:
 private:
     struct Job;
 
-    std::optional<std::size_t> selectedAction();
+    std::optional<std::size_t> namedAction(std::int32_t index);
     void start(std::size_t action, bool timed);
     void ask(Job& job, platform::PowerRequest request, bool keepAnswerWait);
     void answered(Job& job, platform::PowerResult result);

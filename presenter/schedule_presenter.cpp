@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "base/texts.h"
+#include "persist/occurrence_changes.h"
 #include "persist/settings.h"
 #include "platform/autostart.h"
+#include "presenter/input_rules.h"
 #include "schedule/arming.h"
 #include "schedule/clock_tick.h"
 #include "schedule/power_action.h"
@@ -31,6 +33,13 @@ schedule::ScheduleTarget TargetAt(base::DateTime moment) {
             base::IntToText(base::MinuteOf(moment)),
             base::IntToText(base::SecondOf(moment)),
             {}};
+}
+
+// The action's item text, or "" for an index that names none.
+std::string ActionText(std::int32_t action) {
+    const bool named =
+        action >= 0 && static_cast<std::size_t>(action) < schedule::kPowerActionTexts.size();
+    return named ? std::string(schedule::kPowerActionTexts[static_cast<std::size_t>(action)]) : "";
 }
 
 std::string TaskName(schedule::RepeatKind kind) {
@@ -93,7 +102,8 @@ SchedulePresenter::SchedulePresenter(MainView& view, const Services& services, P
       m_power(power),
       m_warning(std::move(warning)),
       m_onceTimer(services.timers.make([this] { onceTick(); })),
-      m_repeatTimer(services.timers.make([this] { repeatTick(); })) {
+      m_repeatTimer(services.timers.make([this] { repeatTick(); })),
+      m_occurrencesPath(persist::OccurrenceChangesPath(services.settingsFile.path())) {
 }
 
 SchedulePresenter::~SchedulePresenter() = default;
@@ -126,12 +136,14 @@ void SchedulePresenter::startClicked() {
         }
         return;
     }
+    const ArmedWith armed{form.action, form.warn, form.lead};
     // The joined text stays as it was until the once-watcher's next tick.
     m_state.scheduleTarget.dateText = result.target.dateText;
     m_state.scheduleTarget.hourText = result.target.hourText;
     m_state.scheduleTarget.minuteText = result.target.minuteText;
     m_state.scheduleTarget.secondText = result.target.secondText;
     if (!result.repeatTask) {
+        m_onceArmed = armed;
         // A countdown is held on the boot clock from the moment its wall-clock
         // estimate stands for now: it fires after its length, whatever the
         // wall clock does meanwhile.
@@ -141,7 +153,9 @@ void SchedulePresenter::startClicked() {
     // The watcher holds the task armed here; the file and the logon entry only
     // bring it back after a restart, so when they fail the task still runs now.
     const persist::SettingsForm saved = m_settings.settingsForm();
+    m_repeatArmed = armed;
     startRepeat(*result.repeatTask);
+    persist::ClearOccurrenceChanges(m_occurrencesPath);  // they were the previous task's
     const bool registered =
         platform::SetAutostart(m_services.autostart, m_services.programPath, true);
     const bool written =
@@ -163,6 +177,7 @@ void SchedulePresenter::cancelClicked() {
     if (!repeating) {
         stopOnce();
         m_power.cancelPending();
+        closeWarning();
         m_view.ask("电脑所执行操作已被取消!", noticeTitle(), BoxStyle::Information);
         return;
     }
@@ -172,6 +187,8 @@ void SchedulePresenter::cancelClicked() {
     stopRepeat();
     stopOnce();
     m_power.cancelPending();
+    closeWarning();
+    persist::ClearOccurrenceChanges(m_occurrencesPath);
     platform::SetAutostart(m_services.autostart, m_services.programPath, false);
     // The markers go too, in memory and in the file: left set, the next start
     // would re-arm the task the user has just cancelled.
@@ -187,7 +204,12 @@ void SchedulePresenter::cancelClicked() {
 void SchedulePresenter::rearmAtStartUp() {
     const std::vector<std::string>& recorded = m_state.settingsSlots;
     if (const std::optional<schedule::RepeatTask> task = persist::RecordedRepeatTask(recorded)) {
+        // The record was saved with the form the task was started with.
+        const persist::SettingsForm form = persist::SettingsFormFromSlots(recorded);
+        m_repeatArmed = {form.action, form.warningTicked, form.warningSeconds};
         startRepeat(*task);
+        restoreOccurrenceChanges(*task);
+        showInForm(*task);
         // An older version's entry starts this very program file bare, and so
         // shows the window at every logon: it only gains the argument. Any other
         // entry waits for 启动, which the user chooses.
@@ -220,9 +242,59 @@ void SchedulePresenter::takeOverFormerTask() {
         m_alive.guard([this, text = formerTaskText(*kind, cleared)] { notify(text); }));
 }
 
+void SchedulePresenter::keepOccurrenceChanges() {
+    if (!m_repeatTask) {
+        return;
+    }
+    // Those whose moments have all passed are stale: the crossing rule never
+    // looks behind the start anyway.
+    const std::int64_t now =
+        schedule::SecondsOf(base::CurrentDateTime(m_services.clock.localNow()));
+    std::vector<persist::OccurrenceChange> kept;
+    for (const auto& [regular, moved] : m_repeat.changes()) {
+        const std::optional<std::int64_t> movedTo =
+            moved ? std::optional(schedule::SecondsOf(*moved)) : std::nullopt;
+        if (std::max(regular, movedTo.value_or(regular)) > now) {
+            kept.push_back({regular, movedTo});
+        }
+    }
+    // Unwritten, the change still holds in this run; only a restart loses it.
+    static_cast<void>(persist::SaveOccurrenceChanges(m_occurrencesPath, *m_repeatTask, kept));
+}
+
+void SchedulePresenter::restoreOccurrenceChanges(const schedule::RepeatTask& task) {
+    for (const persist::OccurrenceChange& change :
+         persist::LoadOccurrenceChanges(m_occurrencesPath, task)) {
+        if (change.movedTo) {
+            m_repeat.move(change.regular,
+                          base::FromLinearDays(static_cast<double>(*change.movedTo) / 86400.0));
+        } else {
+            m_repeat.skip(change.regular);
+        }
+    }
+    // The stale ones go from the file now.
+    keepOccurrenceChanges();
+    sleepRepeat(watchInput(m_repeatArmed));
+}
+
+void SchedulePresenter::showInForm(const schedule::RepeatTask& task) {
+    // The form shows the task that runs, its timing choice selected, so that
+    // what the user sees (and a 启动 from there) is that task.
+    // The date box goes to the next occurrence's day: the day the task was
+    // armed for may have passed, and would be refused.
+    MainForm form = m_view.readForm();
+    form.mode = schedule::TimingMode::ClockTime;
+    form.repetition = task.kind == schedule::RepeatKind::Weekly ? 2 : 1;
+    const auto next = m_repeat.upcoming(task, base::CurrentDateTime(m_services.clock.localNow()));
+    form.date = next ? base::DateOnly(next->moment) : task.date;
+    form.hour = base::IntToText(task.hour);
+    form.minute = base::IntToText(task.minute);
+    form.second = base::IntToText(task.second);
+    m_view.applyForm(WithInputRules(form));
+}
+
 void SchedulePresenter::startOnce(std::optional<std::uint64_t> dueBootMs) {
-    const MainForm form = m_view.readForm();
-    const schedule::WatchInput input = watchInput(form);
+    const schedule::WatchInput input = watchInput(m_onceArmed);
     m_once.start(m_onceRunning, input, dueBootMs);
     m_onceRunning = true;
     sleepOnce(input);
@@ -234,8 +306,7 @@ void SchedulePresenter::stopOnce() {
 }
 
 void SchedulePresenter::startRepeat(const schedule::RepeatTask& task) {
-    const MainForm form = m_view.readForm();
-    const schedule::WatchInput input = watchInput(form);
+    const schedule::WatchInput input = watchInput(m_repeatArmed);
     m_repeatTask = task;
     m_repeat.start(m_repeatRunning, input);
     m_repeatRunning = true;
@@ -258,15 +329,15 @@ void SchedulePresenter::sleepRepeat(const schedule::WatchInput& input) {
     }
 }
 
-schedule::WatchInput SchedulePresenter::watchInput(const MainForm& form) const {
-    // The form outlives the input: leadText points into it.
+schedule::WatchInput SchedulePresenter::watchInput(const ArmedWith& armed) const {
     const platform::LocalMillis local = m_services.clock.localNow();
     schedule::WatchInput input;
     input.now = base::CurrentDateTime(local);
     input.intoSecond = schedule::IntoSecond(local);
     input.bootMs = m_services.clock.msSinceBoot();
-    input.warn = form.warn;
-    input.leadText = form.lead;
+    input.utcOffset = m_services.clock.utcOffset();
+    input.warn = armed.warn;
+    input.leadText = armed.lead;
     return input;
 }
 
@@ -283,17 +354,15 @@ void SchedulePresenter::onceTick() {
     if (!m_onceRunning) {
         return;
     }
-    const MainForm form = m_view.readForm();
-    const schedule::WatchInput input = watchInput(form);
-    const schedule::WatchResult result =
-        m_once.tick(m_state.scheduleTarget, form.repetition, input);
+    const schedule::WatchInput input = watchInput(m_onceArmed);
+    const schedule::WatchResult result = m_once.tick(m_state.scheduleTarget, input);
     if (result.action == schedule::WatchAction::Fire ||
         result.action == schedule::WatchAction::Missed) {
         stopOnce();  // a task that runs once ends either way
     } else {
         sleepOnce(input);
     }
-    carryOut(result.action, form);
+    carryOut(result, m_onceArmed);
     if (m_afterCheck) {
         m_afterCheck();
     }
@@ -303,8 +372,7 @@ void SchedulePresenter::repeatTick() {
     if (!m_repeatRunning || !m_repeatTask) {
         return;
     }
-    const MainForm form = m_view.readForm();
-    const schedule::WatchInput input = watchInput(form);
+    const schedule::WatchInput input = watchInput(m_repeatArmed);
     const schedule::WatchResult result = m_repeat.tick(*m_repeatTask, input);
     if (result.action == schedule::WatchAction::Fire) {
         // A task that runs once and happens to be armed too goes with it; the
@@ -312,7 +380,7 @@ void SchedulePresenter::repeatTick() {
         stopOnce();
     }
     sleepRepeat(input);
-    carryOut(result.action, form);
+    carryOut(result, m_repeatArmed);
     if (m_afterCheck) {
         m_afterCheck();
     }
@@ -323,27 +391,29 @@ void SchedulePresenter::recheck() {
     repeatTick();
 }
 
-void SchedulePresenter::carryOut(schedule::WatchAction action, const MainForm& form) {
-    switch (action) {
+void SchedulePresenter::carryOut(const schedule::WatchResult& result, const ArmedWith& armed) {
+    switch (result.action) {
         case schedule::WatchAction::Fire:
             // Not interactive, retried while the session manager is busy; every
             // failure is told in the tray.
-            m_power.fireTimed();
+            m_power.fireTimed(armed.action);
             break;
         case schedule::WatchAction::Missed:
             notify(missedText());
             break;
-        case schedule::WatchAction::OpenWarning: {
-            const bool named = form.action >= 0 && static_cast<std::size_t>(form.action) <
-                                                       schedule::kPowerActionTexts.size();
+        case schedule::WatchAction::OpenWarning:
             if (m_warning.open) {
-                m_warning.open(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
-                               form.lead);
+                m_warning.open(ActionText(armed.action), result.untilTarget);
             }
             break;
-        }
         case schedule::WatchAction::Nothing:
             break;
+    }
+}
+
+void SchedulePresenter::closeWarning() {
+    if (m_warning.close) {
+        m_warning.close();
     }
 }
 
@@ -375,17 +445,13 @@ bool SchedulePresenter::onceIsNext() const {
 }
 
 std::optional<SchedulePresenter::NextAction> SchedulePresenter::nextAction() const {
-    const MainForm form = m_view.readForm();
-    const bool named = form.action >= 0 &&
-                       static_cast<std::size_t>(form.action) < schedule::kPowerActionTexts.size();
-    const std::string action = named ? std::string(schedule::kPowerActionTexts[form.action]) : "";
     if (onceIsNext()) {
-        return NextAction{action, *onceMoment(), false};
+        return NextAction{ActionText(m_onceArmed.action), *onceMoment(), false};
     }
     if (m_repeatRunning && m_repeatTask) {
         const base::DateTime now = base::CurrentDateTime(m_services.clock.localNow());
         if (const auto next = m_repeat.upcoming(*m_repeatTask, now)) {
-            return NextAction{action, next->moment, true};
+            return NextAction{ActionText(m_repeatArmed.action), next->moment, true};
         }
     }
     return std::nullopt;
@@ -395,9 +461,7 @@ void SchedulePresenter::cancelThisOccurrence() {
     if (onceIsNext()) {
         stopOnce();
         m_power.cancelPending();
-        if (m_warning.close) {
-            m_warning.close();
-        }
+        closeWarning();
         notify(cancelledText());
         return;
     }
@@ -410,11 +474,10 @@ void SchedulePresenter::cancelThisOccurrence() {
         return;
     }
     m_repeat.skip(occurrence->regular);
-    sleepRepeat(watchInput(m_view.readForm()));
+    keepOccurrenceChanges();
+    sleepRepeat(watchInput(m_repeatArmed));
     m_power.cancelPending();
-    if (m_warning.close) {
-        m_warning.close();
-    }
+    closeWarning();
     if (const auto next = m_repeat.upcoming(*m_repeatTask, now)) {
         notify(skippedText(next->moment));
     }
@@ -435,19 +498,17 @@ void SchedulePresenter::postpone(std::chrono::seconds by) {
         m_state.scheduleTarget.minuteText = moved.minuteText;
         m_state.scheduleTarget.secondText = moved.secondText;
         // Warns again, and may fire, for the new moment; a countdown's elapsed
-        // target moves by as much.
+        // target moves by as much. The check right away opens a warning that is
+        // due already (a lead above the time put off) at once, rather than not
+        // at all.
         const auto due = m_once.dueBootMs();
-        const MainForm form = m_view.readForm();
-        const schedule::WatchInput input = watchInput(form);
+        const schedule::WatchInput input = watchInput(m_onceArmed);
         m_once.start(/*wasRunning=*/true, input,
                      due ? std::optional(*due + static_cast<std::uint64_t>(by.count()) * 1000)
                          : std::nullopt);
-        m_once.seenUntil(input);  // a warning due already opens below, once
-        sleepOnce(input);
-        if (m_warning.close) {
-            m_warning.close();
-        }
-        warnAgainIfDue(later);
+        m_once.seenUntil(input);
+        closeWarning();
+        onceTick();
         return;
     }
     if (!m_repeatRunning || !m_repeatTask) {
@@ -460,41 +521,20 @@ void SchedulePresenter::postpone(std::chrono::seconds by) {
     }
     const base::DateTime later =
         base::AddToDateTime(occurrence->moment, base::DateTimeUnit::Seconds, seconds);
-    if (m_warning.close) {
-        m_warning.close();
-    }
+    closeWarning();
     // Put off past the task's own next time, this occurrence would run twice in
     // a row or swap places with the next: it is skipped instead.
     m_repeat.skip(occurrence->regular);
     const auto following = m_repeat.upcoming(*m_repeatTask, now);
     if (following && schedule::SecondsOf(later) >= schedule::SecondsOf(following->moment)) {
+        keepOccurrenceChanges();
         notify(skippedText(following->moment));
         return;
     }
     m_repeat.move(occurrence->regular, later);
-    const MainForm form = m_view.readForm();
-    const schedule::WatchInput input = watchInput(form);
-    m_repeat.seenUntil(input);  // a warning due already opens below, once
-    sleepRepeat(input);
-    warnAgainIfDue(later);
-}
-
-void SchedulePresenter::warnAgainIfDue(base::DateTime target) {
-    // The new warning moment may lie behind already (a lead above the time put
-    // off): the window then opens at once rather than not at all.
-    const MainForm form = m_view.readForm();
-    if (!form.warn || !m_warning.open) {
-        return;
-    }
-    const std::int64_t now =
-        schedule::SecondsOf(base::CurrentDateTime(m_services.clock.localNow()));
-    const std::int64_t warning = schedule::SecondsOf(schedule::WarningMoment(target, form.lead));
-    if (warning <= now && now < schedule::SecondsOf(target)) {
-        const bool named = form.action >= 0 && static_cast<std::size_t>(form.action) <
-                                                   schedule::kPowerActionTexts.size();
-        m_warning.open(named ? std::string(schedule::kPowerActionTexts[form.action]) : "",
-                       form.lead);
-    }
+    keepOccurrenceChanges();
+    m_repeat.seenUntil(watchInput(m_repeatArmed));
+    repeatTick();  // as for the once task: a warning due already opens now
 }
 
 void SchedulePresenter::notify(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,18 +33,26 @@ namespace velmora::presenter {
 // (recheck()). A countdown counts elapsed time on the boot clock, whatever the
 // wall clock does. Nothing here waits inside a tick: the warning window, the
 // power request and the notices all return at once.
+//
+// An armed task holds what it was armed with: its time, its action and its
+// warning are read from the form by 启动 (or from the record by the re-arm) and
+// never again; what the user changes in the form afterwards concerns the next
+// 启动 only. Only 启动, 取消, the tray's and the warning window's choices
+// change an armed task.
 class SchedulePresenter {
 public:
     // How far 推迟5分钟 puts an occurrence off.
     static constexpr std::chrono::minutes kPostpone{5};
 
-    // The warning window: open() opens it for the action's name and the lead
-    // as typed, or brings the open one forward; close() closes it at once.
+    // The warning window: open() opens it for the action's name, counting down
+    // the time left to the action, or brings the open one forward; close()
+    // closes it at once.
     // Both return at once; either may be empty. postponeStep is how far its
     // 推迟5分钟 (and the tray's) puts the next action off: kPostpone in the
     // program, shorter where a test of the real program cannot wait minutes.
     struct Warning {
-        std::function<void(const std::string& actionText, const std::string& leadText)> open;
+        std::function<void(const std::string& actionText, std::chrono::milliseconds untilAction)>
+            open;
         std::function<void()> close;
         std::chrono::seconds postponeStep = kPostpone;
     };
@@ -69,9 +78,13 @@ public:
     void startClicked();
     // 按钮取消: a repeating task (armed now, or recorded by the markers) after
     // the question, with its logon entry and markers; otherwise the once task.
-    // Either way a request still waiting for a busy session manager is dropped.
+    // Either way a request still waiting for a busy session manager is dropped,
+    // and a warning window counting down to the cancelled action closes.
     void cancelClicked();
-    // 取消本次: the next action does not happen. A task that runs once is
+    // 取消本次: the next action does not happen. What it and 推迟5分钟 do to an
+    // occurrence of a daily or weekly task is kept beside the settings file
+    // (persist::OccurrenceChangesPath) until that occurrence has passed, so a
+    // restart of the program before it honours it. A task that runs once is
     // cancelled as 取消 cancels it, without a question (the button is the
     // confirmation); of a daily or weekly task only this occurrence is
     // skipped, and the next one, the markers and the logon entry stay. The
@@ -90,11 +103,11 @@ public:
     std::optional<NextAction> nextAction() const;
 
     // The creation-sequence step run when settings were found: the repeat
-    // watcher runs the task the markers and the record describe, and an older
-    // version's logon entry for this program file gains the argument that
-    // keeps the window in the tray. A marker with
-    // a record that is not a date and three whole numbers arms nothing and is
-    // told.
+    // watcher runs the task the markers and the record describe, the form
+    // shows it (clock time selected, its date, time and repetition), and an
+    // older version's logon entry for this program file gains the argument
+    // that keeps the window in the tray. A marker with a record that is not a
+    // date and three whole numbers arms nothing and is told.
     void rearmAtStartUp();
     // The creation-sequence step in its place when this start took over an
     // older installation's settings file: under the older program cancelling
@@ -138,23 +151,36 @@ public:
     // "已跳过本次，下次将于 12月13日 22:30:00 执行"
     static std::string skippedText(base::DateTime next);
 
+    // What a task was armed with besides its time.
+    struct ArmedWith {
+        std::int32_t action = 0;  // the index into schedule::kPowerActionTexts
+        bool warn = false;
+        std::string lead;  // the warning lead as typed
+    };
+
 private:
     void startOnce(std::optional<std::uint64_t> dueBootMs);
     void stopOnce();
     void startRepeat(const schedule::RepeatTask& task);
     void stopRepeat();
+    void showInForm(const schedule::RepeatTask& task);
+    // Keeps what the user did to single occurrences for the next start of the
+    // program, those still to come only; and brings them back.
+    void keepOccurrenceChanges();
+    void restoreOccurrenceChanges(const schedule::RepeatTask& task);
     void sleepOnce(const schedule::WatchInput& input);
     void sleepRepeat(const schedule::WatchInput& input);
-    schedule::WatchInput watchInput(const MainForm& form) const;
+    // The form outlives the input: leadText points into `armed`.
+    schedule::WatchInput watchInput(const ArmedWith& armed) const;
     // The boot clock's reading when the wall clock's second `moment` begins, as
     // far as the clock tells now.
     std::uint64_t bootMsAt(base::DateTime moment) const;
-    void carryOut(schedule::WatchAction action, const MainForm& form);
+    void carryOut(const schedule::WatchResult& result, const ArmedWith& armed);
+    void closeWarning();
     void notify(const std::string& text);
     std::optional<base::DateTime> onceMoment() const;
     // Whether the once task's action comes before the repeating task's.
     bool onceIsNext() const;
-    void warnAgainIfDue(base::DateTime target);
 
     MainView& m_view;
     const Services& m_services;
@@ -167,6 +193,9 @@ private:
     schedule::OnceWatch m_once;
     schedule::RepeatWatch m_repeat;
     std::optional<schedule::RepeatTask> m_repeatTask;  // what the repeat watcher watches
+    std::filesystem::path m_occurrencesPath;
+    ArmedWith m_onceArmed;
+    ArmedWith m_repeatArmed;
     bool m_onceRunning = false;
     bool m_repeatRunning = false;
     std::function<void()> m_afterCheck;

@@ -36,6 +36,12 @@ public:
     // Work that uses an object which may be gone by then is wrapped with that
     // object's AliveToken.
     virtual void later(std::function<void()> work) = 0;
+
+    // The event loop's steady time, from an arbitrary start: what its timers
+    // count by. A timer runs at its delay or later, never earlier; work that
+    // must keep pace with real time over many timers (the warning's count)
+    // reads it to catch up.
+    virtual std::chrono::milliseconds now() const = 0;
 };
 
 // Keeps work queued with Timers::later() from running after its owner is

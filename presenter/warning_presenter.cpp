@@ -10,7 +10,7 @@ std::string WarningFirstLine(const std::string& actionText) {
 }
 
 WarningPresenter::WarningPresenter(WarningViewFactory& views, Timers& timers)
-    : m_views(views), m_timer(timers.make([this] { advance(); })) {
+    : m_views(views), m_timers(timers), m_timer(timers.make([this] { advance(); })) {
 }
 
 WarningPresenter::~WarningPresenter() {
@@ -19,7 +19,7 @@ WarningPresenter::~WarningPresenter() {
     }
 }
 
-void WarningPresenter::open(const std::string& actionText, const std::string& leadText) {
+void WarningPresenter::open(const std::string& actionText, std::chrono::milliseconds untilAction) {
     if (m_view != nullptr) {
         m_view->bringForward(mayTakeKeyboard(*m_view));
         return;
@@ -29,11 +29,10 @@ void WarningPresenter::open(const std::string& actionText, const std::string& le
     // The window's size as the window system reports it, not the design's: the
     // slide-in is counted from it.
     const ViewSize size = view.outerSize();
-    m_countdown.emplace(leadText, size.height);
+    m_countdown.emplace(untilAction, size.height);
+    m_openedAt = m_timers.now();
     view.setFirstLine(WarningFirstLine(actionText));
-    // The lead shows as typed while the window slides in; the rounds then write
-    // plain numbers.
-    view.setSecondsText(leadText);
+    view.setSecondsText(m_countdown->secondsText());
     // Placed before it is shown, so it never flashes up anywhere else.
     const schedule::WarningTrack track =
         schedule::TrackWarningWindow(view.workArea(), size.width, size.height);
@@ -55,7 +54,7 @@ void WarningPresenter::advance() {
     }
     // The top is read back each time: a step moves on from wherever the window
     // stands, also where the desktop placed it itself.
-    apply(m_countdown->next(m_view->top()));
+    apply(m_countdown->next(m_view->top(), m_timers.now() - m_openedAt));
 }
 
 void WarningPresenter::apply(const schedule::WarningStep& step) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,7 +34,7 @@ std::string WarningFirstLine(const std::string& actionText);
 // not depend on the window.
 //
 //   WarningPresenter warning(views, timers);
-//   warning.open("关机", "30");   // slides in, counts 29 ... 0, closes
+//   warning.open("关机", 30s);   // slides in, counts 29 ... 0, closes
 class WarningPresenter final : private WarningViewListener {
 public:
     // `views` and `timers` must outlive the presenter.
@@ -43,11 +44,12 @@ public:
     WarningPresenter(const WarningPresenter&) = delete;
     WarningPresenter& operator=(const WarningPresenter&) = delete;
 
-    // Opens a new window for actionText (the selected action's name, 关机) and
-    // leadText (the warning-lead box's text as typed, 30): places it, shows it
-    // and makes the first step of its slide-in. While a window is open, brings
-    // that one forward instead and leaves it as it is.
-    void open(const std::string& actionText, const std::string& leadText);
+    // Opens a new window for actionText (the armed action's name, 关机),
+    // counting down untilAction, the time left to that action (see
+    // schedule::WarningCountdown): places it, shows it and makes the first step
+    // of its slide-in. While a window is open, brings that one forward instead
+    // and leaves it as it is.
+    void open(const std::string& actionText, std::chrono::milliseconds untilAction);
 
     // Whether a window is open: from open() until its count ends or the system
     // closes it.
@@ -76,7 +78,9 @@ private:
     WarningViewFactory& m_views;
     std::function<void()> m_cancel;
     std::function<void()> m_postpone;
+    Timers& m_timers;
     std::unique_ptr<Timer> m_timer;
+    std::chrono::milliseconds m_openedAt{0};                // on m_timers.now()'s scale
     WarningView* m_view = nullptr;                          // the open window's
     std::optional<schedule::WarningCountdown> m_countdown;  // the open window's
 };

@@ -32,13 +32,6 @@ std::optional<ArmingResult> ArmClockTime(const ArmingInput& in) {
         base::LinearDays(base::ClampDateTime(today))) {
         return Refuse("日期不能小于当前日期", "错误提示！");
     }
-    if (base::AbsoluteValue(base::TextToNumber(in.hourText)) <= base::kTolerance) {
-        return Refuse("小时不能为0", "错误提示！");
-    }
-    if (base::AbsoluteValue(base::TextToNumber(in.minuteText)) <= base::kTolerance &&
-        base::TextToNumber(in.secondText) > base::kTolerance) {
-        return Refuse("分钟不能为0", "错误提示！");
-    }
     ArmingResult result;
     result.target = {
         base::DateTimeToText(in.dateBoxValue), in.hourText, in.minuteText, in.secondText, {}};
@@ -59,10 +52,15 @@ std::optional<ArmingResult> ArmAfterBoot(const ArmingInput& in) {
     return result;
 }
 
-ArmingResult ArmCountdown(const ArmingInput& in) {
+std::optional<ArmingResult> ArmCountdown(const ArmingInput& in) {
     const double total = (base::TextToNumber(in.countdownHoursText) * 3600 +
                           base::TextToNumber(in.countdownMinutesText) * 60) +
                          base::TextToNumber(in.countdownSecondsText);
+    // Whole seconds are counted in 32 bits below: a longer count would wrap
+    // round to another length (2^32 + 5 seconds to 5 seconds).
+    if (total >= kLongestCountdownSeconds + 1.0) {
+        return Refuse("倒计时时间过长", "错误提示！");
+    }
     const base::DateTime moment = base::AddToDateTime(
         in.lastClockReading, base::DateTimeUnit::Seconds, base::TruncToInt(total));
     ArmingResult result;

@@ -54,6 +54,9 @@ struct ArmingResult {
     std::optional<RepeatTask> repeatTask;
 };
 
+// The longest countdown that arms: 2^31 - 1 seconds.
+inline constexpr double kLongestCountdownSeconds = 2147483647.0;
+
 // Validates in a fixed order and reports the first failure:
 //   no mode            "还未设定任何关机方式！请选择后再尝试！" / "提示框"
 //   no repetition      "请选择执行次数！" / "警告框！" (an index outside 0 to 2)
@@ -61,8 +64,12 @@ struct ArmingResult {
 //                      "每日或每周执行只能用于定时关机" / "警告框！": a repeating
 //                      task is a time of day; hours after boot or a countdown
 //                      would repeat at a time the user never typed
-//   clock time         date before today, hour 0, minute 0 with a second above 0
+//   clock time         date before today (hour 0 is midnight's hour, 12:00:30 a
+//                      time like any other)
 //   after boot         hours below the whole hours of uptime
+//   countdown          more than kLongestCountdownSeconds in all: "倒计时时间过长"
+//                      / "错误提示！" (about 68 years; the boxes take any count
+//                      of digits)
 // then, for a task that runs once, a target that is not after lastClockReading
 // (it could never fire). A repeating task is never refused for its time: a
 // daily time that has passed today fires tomorrow.

@@ -13,8 +13,9 @@ enum class RepeatKind { Daily, Weekly };
 // the whole session; the file only serves the next start of the program.
 //
 //   daily   at hour:minute:second every day;
-//   weekly  at hour:minute:second on date plus 1, 2, 3, ... weeks (never on the
-//           armed date itself).
+//   weekly  at hour:minute:second on date plus 0, 1, 2, ... weeks: armed for
+//           today with a time still ahead it runs today, with a time already
+//           past it runs in 7 days.
 //
 // An hour of 24 is midnight at the end of the day; parts outside their range
 // are forced into it as MakeDateTime does.

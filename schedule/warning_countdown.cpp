@@ -1,5 +1,7 @@
 #include "schedule/warning_countdown.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "base/date_time.h"
@@ -12,11 +14,23 @@ int WindowAlpha(std::int64_t value) {
     return value >= 0 && value <= 255 ? static_cast<int>(value) : 255;
 }
 
-WarningCountdown::WarningCountdown(std::string leadText, int windowHeight)
-    : m_secondsText(std::move(leadText)), m_slideInSteps(WarningSlideInSteps(windowHeight)) {
+WarningCountdown::WarningCountdown(std::chrono::milliseconds untilAction, int windowHeight)
+    : m_untilAction(std::max<std::int64_t>(untilAction.count(), 0)),
+      // Rounded up: 29.99 s left shows 30, as the label then drops to 29 at
+      // 29 s left and to 0 at the action.
+      m_shown((m_untilAction + kWarningRoundMs - 1) / kWarningRoundMs),
+      m_secondsText(base::IntToText(static_cast<std::int32_t>(
+          std::min<std::int64_t>(m_shown, std::numeric_limits<std::int32_t>::max())))),
+      m_slideInSteps(WarningSlideInSteps(windowHeight)) {
 }
 
-WarningStep WarningCountdown::next(int currentTop) {
+std::int64_t WarningCountdown::labelDue() const {
+    // Showing n, the label drops to n - 1 when n - 1 whole seconds are left.
+    return m_untilAction - (m_shown - 1) * kWarningRoundMs;
+}
+
+WarningStep WarningCountdown::next(int currentTop,
+                                   std::optional<std::chrono::milliseconds> sinceOpened) {
     if (m_ended) {
         return {.end = true};
     }
@@ -24,6 +38,7 @@ WarningStep WarningCountdown::next(int currentTop) {
         SlideOut& out = m_slideOuts.back();
         if (out.done < out.steps) {
             ++out.done;
+            m_heldMs += kWarningSlideStepMs;
             const double alpha = 255.0 - kWarningFadeOutPerStep * static_cast<double>(out.done);
             return {.top = currentTop + kWarningSlidePixels,
                     .alpha = WindowAlpha(base::TruncToInt(alpha)),
@@ -32,26 +47,36 @@ WarningStep WarningCountdown::next(int currentTop) {
         // Done: whatever it interrupted goes on now.
         m_slideOuts.pop_back();
     }
-    if (m_slideInDone < m_slideInSteps) {
+    if (sinceOpened) {
+        m_elapsed = std::max(m_elapsed, sinceOpened->count() - m_heldMs);
+    }
+    WarningStep step;
+    if (labelDue() <= m_elapsed) {
+        if (m_shown == 0) {
+            m_ended = true;
+            return {.end = true};
+        }
+        --m_shown;
+        m_secondsText = base::IntToText(static_cast<std::int32_t>(m_shown));
+        step.secondsText = m_secondsText;
+    }
+    const bool sliding = m_slideInDone < m_slideInSteps;
+    if (sliding && m_slideDue <= m_elapsed) {
         ++m_slideInDone;
         const double alpha =
             kWarningFadeInBase + kWarningFadeInPerStep * static_cast<double>(m_slideInDone);
-        return {.top = currentTop - kWarningSlidePixels,
-                .alpha = WindowAlpha(base::TruncToInt(alpha)),
-                .waitMs = kWarningSlideStepMs};
+        step.top = currentTop - kWarningSlidePixels;
+        step.alpha = WindowAlpha(base::TruncToInt(alpha));
+        m_slideDue = m_elapsed + kWarningSlideStepMs;
     }
-    if (!m_rounds) {
-        // The label is the count: read back from it, not from a number kept
-        // aside, so what the user sees is what is counted.
-        m_rounds = base::TruncToInt(base::TextToNumber(m_secondsText));
+    std::int64_t due = labelDue();
+    if (m_slideInDone < m_slideInSteps) {
+        due = std::min(due, m_slideDue);
     }
-    if (m_roundsDone < *m_rounds) {
-        ++m_roundsDone;
-        m_secondsText = base::DoubleToText(base::TextToNumber(m_secondsText) - 1);
-        return {.secondsText = m_secondsText, .waitMs = kWarningRoundMs};
-    }
-    m_ended = true;
-    return {.end = true};
+    const std::int64_t wait = std::max<std::int64_t>(due - m_elapsed, 0);
+    m_elapsed += wait;
+    step.waitMs = static_cast<int>(wait);
+    return step;
 }
 
 std::optional<WarningStep> WarningCountdown::closeClicked(int currentTop, int currentHeight) {

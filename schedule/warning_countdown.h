@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,32 +38,30 @@ struct WarningStep {
     friend bool operator==(const WarningStep&, const WarningStep&) = default;
 };
 
-// One window's timeline, in this order:
+// One window's timeline. It counts down the time left to the action, so that
+// its label shows the whole seconds left, rounded up, and reaches 0 when the
+// action is due: opened 29.99 s before it, it shows 30, then 29 at 29 s before,
+// ... 0 at the action, which it shows for kWarningRoundMs before it ends. A
+// warning that comes late (a lead longer than the time that was left) counts
+// only what is left. Meanwhile, from the first step:
 //  - slide in: WarningSlideInSteps(height) steps (31 for 85 px), step i moving
 //    the top 4 px up from where it stands and setting the alpha to
-//    TruncToInt(160 + 3 x i) (163 ... 253), each followed by 50 ms;
-//  - count down: N = TruncToInt(TextToNumber(lead)) rounds (none when N <= 0),
-//    each writing DoubleToText(TextToNumber(label) - 1) into the seconds label
-//    and then waiting 1000 ms: a lead of 30 shows 30 while sliding in, then 29
-//    ... 0; a lead of 2.5 shows 2.5, 1.5, 0.5; full-width "３０" shows as typed,
-//    then 29 ...;
-//  - end.
+//    TruncToInt(160 + 3 x i) (163 ... 253), 50 ms apart. A step that falls on
+//    the same moment as a change of the label makes both.
 //
 // The close button slides the window out: as many steps as the window is high
 // (85), step i moving it 4 px down and setting the alpha to
 // WindowAlpha(TruncToInt(255 - 6 x i)) (249 ... 3, then 255 from step 43), each
-// followed by 50 ms. The slide-in or countdown holds meanwhile and goes on with
-// its next step as soon as the slide-out has run: the wait it was in has long
-// passed by then. So the count pauses, it is not shortened, and the window ends
-// only when every round has run. A click during a slide-out starts another one,
-// which runs first.
+// followed by 50 ms. The slide-in and the count hold meanwhile (the window is
+// out of sight then) and go on as soon as the slide-out has run. A click during
+// a slide-out starts another one, which runs first.
 class WarningCountdown {
 public:
-    // leadText: the warning-lead box's text as typed; windowHeight: the
-    // window's height as the slide-in starts.
-    WarningCountdown(std::string leadText, int windowHeight);
+    // untilAction: the time left to the action as the window opens;
+    // windowHeight: the window's height as the slide-in starts.
+    WarningCountdown(std::chrono::milliseconds untilAction, int windowHeight);
 
-    // The seconds label's text as it stands: the lead text until the first round.
+    // The seconds label's text as it stands.
     const std::string& secondsText() const { return m_secondsText; }
 
     int slideInSteps() const { return m_slideInSteps; }
@@ -71,8 +70,12 @@ public:
 
     // The step due now. currentTop is the window's top edge as it stands, read
     // back from the window each time, so a step moves on from wherever something
-    // else put the window. Once ended, every call returns the end again.
-    WarningStep next(int currentTop);
+    // else put the window. sinceOpened, when known, is the real time since the
+    // window opened: steps that came late (a busy event loop) are caught up, so
+    // the count keeps pace with the action. Once ended, every call returns the
+    // end again.
+    WarningStep next(int currentTop,
+                     std::optional<std::chrono::milliseconds> sinceOpened = std::nullopt);
 
     // The close button was clicked: starts a slide-out of currentHeight steps and
     // returns its first step, due at once. Nothing (the pending wait goes on as
@@ -85,11 +88,18 @@ private:
         int done = 0;
     };
 
+    // When the label next changes (or, showing 0, the window ends), in ms
+    // since the window opened.
+    std::int64_t labelDue() const;
+
+    std::int64_t m_untilAction;  // ms from the opening to the action
+    std::int64_t m_elapsed = 0;  // ms from the opening to the step due next
+    std::int64_t m_shown;        // the whole seconds the label shows
     std::string m_secondsText;
     int m_slideInSteps;
     int m_slideInDone = 0;
-    std::optional<std::int32_t> m_rounds;  // known once the countdown starts
-    std::int32_t m_roundsDone = 0;
+    std::int64_t m_slideDue = 0;  // when the next slide-in step is due
+    std::int64_t m_heldMs = 0;    // spent in slide-outs, while the count held
     bool m_ended = false;
     std::vector<SlideOut> m_slideOuts;  // the innermost last
 };

@@ -25,18 +25,26 @@ struct Moments {
 };
 
 // What to do about one target in this tick; warnedFor keeps a warning from
-// opening twice for the same occurrence.
+// opening twice for the same occurrence. A warning reached late still opens
+// while its target is ahead: the user is to see every action coming, for the
+// seconds that are left.
 WatchResult Decide(const Crossing& crossing, const Moments& m, base::DateTime occurrence, bool warn,
                    std::optional<std::int64_t>& warnedFor) {
     if (crossing.crossed(m.target, m.now)) {
         return {m.now - m.target <= m.grace ? WatchAction::Fire : WatchAction::Missed, occurrence};
     }
     if (warn && m.target > m.now && warnedFor != m.target && m.warning < m.target &&
-        crossing.crossed(m.warning, m.now) && m.now - m.warning <= m.grace) {
+        m.warning <= m.now) {
         warnedFor = m.target;
         return {WatchAction::OpenWarning, occurrence};
     }
     return {};
+}
+
+// The time left to the target of a wall-clock warning, to the start of its
+// second.
+std::chrono::milliseconds WallTimeLeft(const Moments& m, const WatchInput& input) {
+    return std::chrono::milliseconds{(m.target - m.now) * 1000} - input.intoSecond;
 }
 
 // The lead as a signed offset in whole seconds: -30 for "30".
@@ -44,10 +52,21 @@ std::int64_t LeadOffset(std::string_view leadText) {
     return base::TruncToInt(-base::TextToNumber(leadText));
 }
 
-// The wall-clock moments of a target moment, in seconds.
-Moments WallMoments(base::DateTime moment, const WatchInput& input) {
+// The wall-clock moments of a target moment, in seconds. zoneShift is how far
+// the zone moved the wall clock forward since the previous check: a target it
+// stepped over is that much less late than the wall clock says (one in the gap
+// of a spring-forward night runs at the first check after it).
+Moments WallMoments(base::DateTime moment, const WatchInput& input,
+                    std::chrono::seconds zoneShift = std::chrono::seconds{0}) {
     return {SecondsOf(moment), SecondsOf(WarningMoment(moment, input.leadText)),
-            SecondsOf(input.now), kFireGraceSeconds};
+            SecondsOf(input.now), kFireGraceSeconds + zoneShift.count()};
+}
+
+// How far the zone moved the wall clock forward since the check that read
+// `previous`; nothing when it moved back or not at all.
+std::chrono::seconds ForwardZoneShift(const std::optional<std::chrono::seconds>& previous,
+                                      const WatchInput& input) {
+    return std::max(input.utcOffset - previous.value_or(input.utcOffset), std::chrono::seconds{0});
 }
 
 // The boot-clock moments of a target reading, in milliseconds.
@@ -59,14 +78,15 @@ Moments BootMoments(std::uint64_t due, const WatchInput& input) {
 
 // Where a target stands for the sleep after a check.
 enum class Pending {
-    Ahead,    // not reached yet, or reached while the watcher idles
+    Ahead,    // not reached yet
     Overdue,  // reached and not yet checked: right after a start in its second
     Done,     // fired, told as missed, or stepped over: no more checks for it
 };
 
 // The sleep after a check, given the time left (ms, from now) to the target and
-// to its warning moment.
-std::chrono::milliseconds SleepTowards(std::int64_t targetLeft, std::int64_t warningLeft,
+// to its warning moment. A warning that is due and not given yet (reached before
+// the watcher started) is checked for at once.
+std::chrono::milliseconds SleepTowards(std::int64_t targetLeft, std::int64_t warningLeft, bool warn,
                                        bool warned, Pending pending) {
     using std::chrono::milliseconds;
     if (pending == Pending::Done) {
@@ -78,8 +98,9 @@ std::chrono::milliseconds SleepTowards(std::int64_t targetLeft, std::int64_t war
     } else if (pending == Pending::Overdue) {
         next = milliseconds{0};
     }
-    if (!warned && warningLeft > 0 && warningLeft < targetLeft) {
-        next = milliseconds{warningLeft};
+    if (!warned && warningLeft < targetLeft && targetLeft > 0 &&
+        (warningLeft > 0 || (warn && pending == Pending::Ahead))) {
+        next = milliseconds{std::max<std::int64_t>(warningLeft, 0)};
     }
     return SleepBefore(next, milliseconds{targetLeft});
 }
@@ -132,43 +153,46 @@ void OnceWatch::start(bool wasRunning, const WatchInput& at,
     }
     m_crossing.begin(SecondsOf(at.now));
     m_bootCrossing.begin(static_cast<std::int64_t>(at.bootMs));
+    if (!wasRunning || !m_offset) {
+        m_offset = at.utcOffset;
+    }
     m_dueBootMs = dueBootMs;
     m_warnedFor.reset();
     m_doneFor.reset();
 }
 
-WatchResult OnceWatch::tick(ScheduleTarget& target, int repetitionIndex, const WatchInput& input) {
+WatchResult OnceWatch::tick(ScheduleTarget& target, const WatchInput& input) {
     m_crossing.begin(SecondsOf(input.now));
     m_bootCrossing.begin(static_cast<std::int64_t>(input.bootMs));
-    m_idle = repetitionIndex != 0;
-    if (m_idle) {
-        // Idle. The previous check stays where it was: switching back then sees
-        // a target passed meanwhile, and fires it or reports it missed, rather
-        // than leaving it armed for a second that will never come.
-        return {};
-    }
     target.joinedText =
         base::JoinTexts(target.dateText, target.hourText, target.minuteText, target.secondText);
     const base::DateTime moment =
         TargetMoment(target.dateText, target.hourText, target.minuteText, target.secondText);
-    const Moments moments =
-        m_dueBootMs ? BootMoments(*m_dueBootMs, input) : WallMoments(moment, input);
+    const Moments moments = m_dueBootMs
+                                ? BootMoments(*m_dueBootMs, input)
+                                : WallMoments(moment, input, ForwardZoneShift(m_offset, input));
     WatchResult result;
     if (m_doneFor != moments.target) {
         result = Decide(m_dueBootMs ? m_bootCrossing : m_crossing, moments, moment, input.warn,
                         m_warnedFor);
         if (result.action == WatchAction::Fire || result.action == WatchAction::Missed) {
             m_doneFor = moments.target;
+        } else if (result.action == WatchAction::OpenWarning) {
+            result.untilTarget = m_dueBootMs
+                                     ? std::chrono::milliseconds{moments.target - moments.now}
+                                     : WallTimeLeft(moments, input);
         }
     }
     m_crossing.advance(SecondsOf(input.now));
     m_bootCrossing.advance(static_cast<std::int64_t>(input.bootMs));
+    m_offset = input.utcOffset;
     return result;
 }
 
 void OnceWatch::seenUntil(const WatchInput& at) {
     m_crossing.advance(SecondsOf(at.now));
     m_bootCrossing.advance(static_cast<std::int64_t>(at.bootMs));
+    m_offset = at.utcOffset;
 }
 
 std::chrono::milliseconds OnceWatch::sleep(const ScheduleTarget& target,
@@ -178,21 +202,25 @@ std::chrono::milliseconds OnceWatch::sleep(const ScheduleTarget& target,
     const Moments m = m_dueBootMs ? BootMoments(*m_dueBootMs, input) : WallMoments(moment, input);
     const Crossing& crossing = m_dueBootMs ? m_bootCrossing : m_crossing;
     Pending pending = Pending::Ahead;
-    if (m_doneFor == m.target || (!m_idle && m.target <= crossing.previous(m.now))) {
+    if (m_doneFor == m.target || m.target <= crossing.previous(m.now)) {
         pending = Pending::Done;  // a target stepped over before it was armed never fires
-    } else if (!m_idle && m.target <= m.now) {
+    } else if (m.target <= m.now) {
         pending = Pending::Overdue;
     }
     // Wall seconds are counted to the start of their second.
     const std::int64_t scale = m_dueBootMs ? 1 : 1000;
     const std::int64_t offset = m_dueBootMs ? 0 : input.intoSecond.count();
     return SleepTowards((m.target - m.now) * scale - offset, (m.warning - m.now) * scale - offset,
-                        m_warnedFor == m.target, pending);
+                        input.warn, m_warnedFor == m.target, pending);
 }
 
 void RepeatWatch::start(bool wasRunning, const WatchInput& at) {
     if (!wasRunning) {
         m_crossing.reset();
+        m_offset.reset();
+    }
+    if (!m_offset) {
+        m_offset = at.utcOffset;
     }
     m_crossing.begin(SecondsOf(at.now));
     m_warnedFor.reset();
@@ -208,8 +236,9 @@ std::vector<RepeatWatch::Occurrence> RepeatWatch::occurrencesAround(const Repeat
     if (task.kind == RepeatKind::Weekly) {
         const base::DateTime armedDay = base::DateOnly(task.date);
         const std::int64_t weeks = (SecondsOf(today) - SecondsOf(armedDay)) / kSecondsPerDay / 7;
-        // Never the saved date itself: the first occurrence is a week after it.
-        const std::int64_t first = std::max<std::int64_t>(1, weeks - 1);
+        // The saved date itself is the first occurrence; one armed after its
+        // time that day never crosses it, and so first runs a week later.
+        const std::int64_t first = std::max<std::int64_t>(0, weeks - 1);
         // One week more than a tick needs: the one after a skipped occurrence.
         for (std::int64_t week = first; week <= std::max(first, weeks + 2); ++week) {
             regular.push_back(
@@ -279,22 +308,28 @@ WatchResult RepeatWatch::tick(const RepeatTask& task, const WatchInput& input) {
     const bool latestCrossed = latest && m_crossing.crossed(SecondsOf(*latest), now);
     if (latestCrossed && !(m_firedFor && SecondsOf(*latest) <= *m_firedFor)) {
         const std::int64_t at = SecondsOf(*latest);
-        result = Decide(m_crossing, WallMoments(*latest, input), *latest, input.warn, m_warnedFor);
+        result = Decide(m_crossing, WallMoments(*latest, input, ForwardZoneShift(m_offset, input)),
+                        *latest, input.warn, m_warnedFor);
         if (result.action == WatchAction::Fire) {
             m_firedFor = at;
         } else if (std::exchange(m_missedFor, at) == at) {
             result = {};  // told once already (the clock was set back over it)
         }
     } else if (upcoming) {
-        result =
-            Decide(m_crossing, WallMoments(*upcoming, input), *upcoming, input.warn, m_warnedFor);
+        const Moments moments = WallMoments(*upcoming, input);
+        result = Decide(m_crossing, moments, *upcoming, input.warn, m_warnedFor);
+        if (result.action == WatchAction::OpenWarning) {
+            result.untilTarget = WallTimeLeft(moments, input);
+        }
     }
     m_crossing.advance(now);
+    m_offset = input.utcOffset;
     return result;
 }
 
 void RepeatWatch::seenUntil(const WatchInput& at) {
     m_crossing.advance(SecondsOf(at.now));
+    m_offset = at.utcOffset;
 }
 
 std::chrono::milliseconds RepeatWatch::sleep(const RepeatTask& task,
@@ -306,7 +341,7 @@ std::chrono::milliseconds RepeatWatch::sleep(const RepeatTask& task,
     const Moments m = WallMoments(next->moment, input);
     const std::int64_t offset = input.intoSecond.count();
     return SleepTowards((m.target - m.now) * 1000 - offset, (m.warning - m.now) * 1000 - offset,
-                        m_warnedFor == m.target, Pending::Ahead);
+                        input.warn, m_warnedFor == m.target, Pending::Ahead);
 }
 
 }  // namespace velmora::schedule

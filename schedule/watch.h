@@ -31,6 +31,9 @@ enum class WatchAction {
 struct WatchResult {
     WatchAction action = WatchAction::Nothing;
     base::DateTime occurrence = 0.0;  // the target moment the action is about
+    // For OpenWarning: the time left from now to the action, what the warning
+    // counts down (less than the lead when the warning comes late).
+    std::chrono::milliseconds untilTarget{0};
 };
 
 // The same grace on the boot clock, for targets that count elapsed time.
@@ -42,7 +45,7 @@ inline constexpr std::int64_t kFireGraceMs = kFireGraceSeconds * 1000;
 inline constexpr std::chrono::milliseconds kSafetyCheck{60'000};
 
 // What a tick reads besides the target: the current moment (read once for the
-// tick) and the warning settings.
+// tick) and the warning settings the task was armed with.
 struct WatchInput {
     base::DateTime now = 0.0;
     bool warn = false;          // warning check box ticked
@@ -51,6 +54,11 @@ struct WatchInput {
     // boot clock (platform::Clock::msSinceBoot()) at the same time.
     std::chrono::milliseconds intoSecond{0};
     std::uint64_t bootMs = 0;
+    // The local time's offset from UTC at the same time (platform::Clock::
+    // utcOffset()). A wall clock that jumped forward together with it jumped
+    // for daylight saving: a time of day in the gap it left never came, and
+    // runs at the first check after the gap rather than being told as missed.
+    std::chrono::seconds utcOffset{0};
 };
 
 // How long a watcher may sleep after a check: until just after the next
@@ -68,8 +76,10 @@ std::chrono::milliseconds SleepBefore(std::optional<std::chrono::milliseconds> u
 // Remembers the previous check and decides by crossing, not landing: a moment
 // counts when it lies after the previous check and at or before now. So a late
 // tick still sees a second it stepped over, and a clock set back sees nothing
-// twice. The unit is the caller's: seconds of the wall clock, or milliseconds
-// of the boot clock.
+// twice. A warning is the exception: it opens at the first check that finds
+// its moment reached and the target still ahead, however late (armed with a
+// lead longer than the time left, woken from a sleep), once per target. The unit is the caller's:
+// seconds of the wall clock, or milliseconds of the boot clock.
 class Crossing {
 public:
     // Forgets the previous check; the next check counts the second it lands in.
@@ -103,16 +113,14 @@ public:
     void start(bool wasRunning, const WatchInput& at,
                std::optional<std::uint64_t> dueBootMs = std::nullopt);
 
-    // One tick. repetitionIndex is the repetition's current choice: while it is
-    // not "once" the watcher idles (and keeps running). Refreshes the target's
-    // joined text, which the settings file keeps. A target that was fired, or
-    // told as missed, is done with until the next start(): the clock set back
-    // over it does not fire it, or tell it, again.
-    WatchResult tick(ScheduleTarget& target, int repetitionIndex, const WatchInput& input);
+    // One tick. Refreshes the target's joined text, which the settings file
+    // keeps. A target that was fired, or told as missed, is done with until the
+    // next start(): the clock set back over it does not fire it, or tell it,
+    // again.
+    WatchResult tick(ScheduleTarget& target, const WatchInput& input);
 
-    // How long to sleep after a check at `input`: until the warning moment (as
-    // the lead box gives it, ticked or not, so ticking it later still warns on
-    // time) or the target, whichever comes next; see SleepBefore.
+    // How long to sleep after a check at `input`: until the warning moment or
+    // the target, whichever comes next; see SleepBefore.
     std::chrono::milliseconds sleep(const ScheduleTarget& target, const WatchInput& input) const;
 
     // Moments up to `at` count as seen: the next check crosses only what lies
@@ -124,10 +132,10 @@ public:
     std::optional<std::uint64_t> dueBootMs() const { return m_dueBootMs; }
 
 private:
-    Crossing m_crossing;      // seconds of the wall clock
-    Crossing m_bootCrossing;  // milliseconds of the boot clock
+    Crossing m_crossing;                           // seconds of the wall clock
+    Crossing m_bootCrossing;                       // milliseconds of the boot clock
+    std::optional<std::chrono::seconds> m_offset;  // the UTC offset at the previous check
     std::optional<std::uint64_t> m_dueBootMs;
-    bool m_idle = false;  // the last tick found the repetition not "once"
     std::optional<std::int64_t> m_warnedFor;
     std::optional<std::int64_t> m_doneFor;  // the target fired or told as missed
 };
@@ -164,11 +172,17 @@ public:
     // This occurrence only: the later ones keep their times.
     void skip(std::int64_t regular);
     void move(std::int64_t regular, base::DateTime moment);
+    // What skip() and move() did since start(), by regular second: empty for a
+    // skipped occurrence, the new moment for a moved one.
+    const std::map<std::int64_t, std::optional<base::DateTime>>& changes() const {
+        return m_changed;
+    }
 
 private:
     std::vector<Occurrence> occurrencesAround(const RepeatTask& task, base::DateTime now) const;
 
     Crossing m_crossing;
+    std::optional<std::chrono::seconds> m_offset;  // the UTC offset at the previous check
     std::map<std::int64_t, std::optional<base::DateTime>> m_changed;  // by regular second
     std::optional<std::int64_t> m_firedFor;
     std::optional<std::int64_t> m_warnedFor;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "presenter/timers.h"
 
 namespace velmora::ui {
@@ -10,6 +12,7 @@ class QtTimers final : public presenter::Timers {
 public:
     std::unique_ptr<presenter::Timer> make(std::function<void()> due) override;
     void later(std::function<void()> work) override;
+    std::chrono::milliseconds now() const override;  // the steady clock
 };
 
 }  // namespace velmora::ui

@@ -328,8 +328,8 @@ WarningWindowOpener::~WarningWindowOpener() {
     delete m_window.data();
 }
 
-void WarningWindowOpener::open(const QString& actionText, const QString& leadText) {
-    m_presenter.open(actionText.toStdString(), leadText.toStdString());
+void WarningWindowOpener::open(const QString& actionText, std::chrono::milliseconds untilAction) {
+    m_presenter.open(actionText.toStdString(), untilAction);
 }
 
 void WarningWindowOpener::close() {

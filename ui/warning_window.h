@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -131,9 +132,9 @@ public:
     WarningWindowOpener(const WarningWindowOpener&) = delete;
     WarningWindowOpener& operator=(const WarningWindowOpener&) = delete;
 
-    // Opens a window on the primary screen, or, while one is open, brings that
-    // one forward and leaves it as it is.
-    void open(const QString& actionText, const QString& leadText);
+    // Opens a window on the primary screen counting down untilAction, or,
+    // while one is open, brings that one forward and leaves it as it is.
+    void open(const QString& actionText, std::chrono::milliseconds untilAction);
     // Closes the open window at once, if any: its task was cancelled or put off.
     void close();
     // What the windows' "取消本次" and "推迟5分钟" buttons do.

@@ -149,8 +149,8 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     presenter::MainPresenter presenter(
         *window, services, state,
         presenter::SchedulePresenter::Warning{
-            [&warning](const std::string& action, const std::string& lead) {
-                warning.open(action, lead);
+            [&warning](const std::string& action, std::chrono::milliseconds untilAction) {
+                warning.open(action, untilAction);
             },
             [&warning] { warning.close(); }});
     warning.setChoices([&presenter] { presenter.schedule().cancelThisOccurrence(); },

@@ -374,8 +374,8 @@ WarningWindows::WarningWindows(presenter::Timers& timers, HICON icon, SkinStep s
 
 WarningWindows::~WarningWindows() = default;
 
-void WarningWindows::open(const std::string& actionText, const std::string& leadText) {
-    m_presenter.open(actionText, leadText);
+void WarningWindows::open(const std::string& actionText, std::chrono::milliseconds untilAction) {
+    m_presenter.open(actionText, untilAction);
 }
 
 void WarningWindows::close() {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -94,7 +95,7 @@ public:
     WarningWindows(const WarningWindows&) = delete;
     WarningWindows& operator=(const WarningWindows&) = delete;
 
-    void open(const std::string& actionText, const std::string& leadText);
+    void open(const std::string& actionText, std::chrono::milliseconds untilAction);
     void close();
     void setChoices(std::function<void()> cancel, std::function<void()> postpone);
     // The open window, or nullptr.

@@ -109,4 +109,9 @@ LRESULT CALLBACK WinTimers::windowProcedure(HWND window, UINT message, WPARAM wP
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+std::chrono::milliseconds WinTimers::now() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
 }  // namespace velmora::winui

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,7 @@ public:
 
     std::unique_ptr<presenter::Timer> make(std::function<void()> due) override;
     void later(std::function<void()> work) override;
+    std::chrono::milliseconds now() const override;  // the steady clock
 
     // The timers armed now, for tests.
     std::size_t armedCount() const { return m_armed.size(); }

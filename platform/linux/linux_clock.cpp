@@ -22,6 +22,15 @@ LocalMillis LinuxClock::localNow() const {
            std::chrono::seconds{local.tm_sec} + subSecond;
 }
 
+std::chrono::seconds LinuxClock::utcOffset() const {
+    const time_t now = time(nullptr);
+    tm local{};
+    if (localtime_r(&now, &local) == nullptr) {
+        return std::chrono::seconds{0};  // shown as UTC, as localNow() does then
+    }
+    return std::chrono::seconds{local.tm_gmtoff};
+}
+
 std::chrono::steady_clock::time_point LinuxClock::steadyNow() const {
     return std::chrono::steady_clock::now();
 }

@@ -9,6 +9,7 @@ namespace velmora::platform {
 class LinuxClock final : public Clock {
 public:
     LocalMillis localNow() const override;
+    std::chrono::seconds utcOffset() const override;  // tm_gmtoff of localtime_r
     std::chrono::steady_clock::time_point steadyNow() const override;
     std::uint64_t msSinceBoot() const override;
     // The kernel's boot: Linux has no "shut down" that keeps the kernel.

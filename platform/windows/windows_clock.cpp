@@ -15,6 +15,20 @@ LocalMillis WindowsClock::localNow() const {
            seconds{local.wSecond} + milliseconds{local.wMilliseconds};
 }
 
+std::chrono::seconds WindowsClock::utcOffset() const {
+    TIME_ZONE_INFORMATION zone{};
+    const DWORD kind = ::GetTimeZoneInformation(&zone);
+    LONG bias = zone.Bias;  // minutes, UTC minus local
+    if (kind == TIME_ZONE_ID_DAYLIGHT) {
+        bias += zone.DaylightBias;
+    } else if (kind == TIME_ZONE_ID_STANDARD) {
+        bias += zone.StandardBias;
+    } else if (kind == TIME_ZONE_ID_INVALID) {
+        bias = 0;
+    }
+    return std::chrono::minutes{-bias};
+}
+
 std::chrono::steady_clock::time_point WindowsClock::steadyNow() const {
     return std::chrono::steady_clock::now();
 }

@@ -17,6 +17,8 @@ public:
     explicit WindowsClock(StartQueries startQueries) : m_start(startQueries) {}
 
     LocalMillis localNow() const override;
+    // The zone's bias with the daylight bias when daylight time is in force.
+    std::chrono::seconds utcOffset() const override;
     std::chrono::steady_clock::time_point steadyNow() const override;
     std::uint64_t msSinceBoot() const override;
     std::uint64_t msSinceStart() const override { return m_start.msSinceStart(); }

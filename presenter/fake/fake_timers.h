@@ -69,7 +69,7 @@ public:
     }
 
     // The time the timers count on, from the fake's creation.
-    std::chrono::milliseconds now() const { return m_now; }
+    std::chrono::milliseconds now() const override { return m_now; }
     // When each timer that ran fell due, in order: the event loop's wakeups.
     const std::vector<std::chrono::milliseconds>& firedAt() const { return m_firedAt; }
     // How many timers ran since `since` (on now()'s scale).

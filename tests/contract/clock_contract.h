@@ -10,6 +10,7 @@
 //   void W::pass(std::chrono::milliseconds);   // lets that much time go by (at least)
 //   platform::LocalMillis W::expectedLocalNow();  // the local civil time now, found without
 //                                                 // the clock (the system clock and the zone)
+//   std::chrono::seconds W::expectedUtcOffset();  // the zone's offset from UTC now
 //
 // The real clocks' worlds let time pass by sleeping for a few tens of milliseconds; all they
 // are compared by is read close together, so a busy machine slows them but does not fail
@@ -38,12 +39,17 @@ public:
         m_passed += step;
     }
     LocalMillis expectedLocalNow() const { return kStart + m_passed; }
+    std::chrono::seconds expectedUtcOffset() const { return std::chrono::hours{2}; }
 
 private:
     static constexpr LocalMillis kStart =
         LocalMillis{std::chrono::local_days{std::chrono::year{2024} / 5 / 1}} +
         std::chrono::milliseconds{80'999'250};
-    FakeClock m_clock{kStart, 32'400'123};
+    FakeClock m_clock = [] {
+        FakeClock clock{kStart, 32'400'123};
+        clock.setUtcOffset(std::chrono::hours{2});
+        return clock;
+    }();
     std::chrono::milliseconds m_passed{0};
 };
 
@@ -115,6 +121,10 @@ TYPED_TEST_P(ClockContract, TheUptimeCountsFromTheSystemsStart) {
     EXPECT_LT(boot, std::uint64_t{100} * 365 * 24 * 3600 * 1000);
 }
 
+TYPED_TEST_P(ClockContract, TheOffsetFromUtcIsTheZones) {
+    EXPECT_EQ(this->world.clock().utcOffset(), this->world.expectedUtcOffset());
+}
+
 TYPED_TEST_P(ClockContract, TheWallClockKeepsMilliseconds) {
     // Over a few readings some second is caught with milliseconds in it: the clock is not
     // cut to whole seconds.
@@ -145,6 +155,7 @@ TYPED_TEST_P(ClockContract, TheUsersUptimeIsWithinTheBootClockAndMovesWithIt) {
 REGISTER_TYPED_TEST_SUITE_P(ClockContract, TheWallClockIsTheLocalTimeOfTheSystemClock,
                             AllThreeClocksMoveOnTogether, SteadyTimeAndTheUptimeNeverGoBack,
                             TheUptimeCountsFromTheSystemsStart, TheWallClockKeepsMilliseconds,
-                            TheUsersUptimeIsWithinTheBootClockAndMovesWithIt);
+                            TheUsersUptimeIsWithinTheBootClockAndMovesWithIt,
+                            TheOffsetFromUtcIsTheZones);
 
 }  // namespace velmora::platform

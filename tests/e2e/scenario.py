@@ -76,12 +76,23 @@ def date_text(day):
 def local_zone():
     """A fixed-offset time zone in which it is now between 10 and 14 o'clock,
     as (TZ value, offset). Scenarios that set a clock time a few seconds ahead
-    then never cross midnight nor meet an hour of 0, which the hour box does
-    not take."""
+    then never cross midnight."""
     utc = datetime.datetime.now(datetime.timezone.utc)
     hours = 12 - utc.hour  # -11 ... 12
     # POSIX counts the offset west of Greenwich: "VEL-3" is three hours ahead.
     return f"VEL{-hours:+d}", datetime.timedelta(hours=hours)
+
+
+def zone_at_half_past_midnight():
+    """A fixed-offset time zone in which it is now about 00:30, as (TZ value,
+    offset)."""
+    utc = datetime.datetime.now(datetime.timezone.utc)
+    minutes = 30 - (utc.hour * 60 + utc.minute)
+    minutes = (minutes + 12 * 60) % (24 * 60) - 12 * 60  # within 12 hours of UTC
+    # POSIX counts the offset west of Greenwich: "VEL-5:30" is 5 h 30 min ahead.
+    west = -minutes
+    return (f"VEL{'-' if west < 0 else '+'}{abs(west) // 60}:{abs(west) % 60:02d}",
+            datetime.timedelta(minutes=minutes))
 
 
 class Velmora:

@@ -65,9 +65,13 @@ class Countdown(Scenario):
             write_png(self.evidence / f"warning-seconds-{number}.png", pixels)
         self.log("warning seconds changed at " +
                  ", ".join(f"{t - target:+.2f}" for t, _ in samples) + " s from the target")
-        # A lead of 2 shows 2, then 1, then 0.
-        self.assertGreaterEqual(len({pixels for _, pixels in samples}), 3,
-                                "the warning window's seconds did not count down 2, 1, 0")
+        # A lead of 2 counts 2, 1, 0 from its opening: still (after its 1.5 s
+        # slide-in) it shows 1, then 0 from the action's second on.
+        self.assertGreaterEqual(len({pixels for _, pixels in samples}), 2,
+                                "the warning window's seconds did not count down 1, 0")
+        zero = samples[-1][0] - target
+        self.assertGreaterEqual(zero, -0.15, "the warning showed 0 before the action's second")
+        self.assertLessEqual(zero, 1.0, "the warning showed 0 long after the action's second")
 
         self.assert_fired_once(target)
 

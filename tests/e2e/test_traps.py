@@ -1,15 +1,16 @@
 """Traps a new user could fall into, tried with the real program: a window
 closed while a task counts down, a save that fails or succeeds, a repeating
 task whose settings cannot be written, a repeating task started over an older
-save and saved again with other values, and a repetition chosen for a
-countdown."""
+save and saved again with other values, a repetition chosen for a countdown, a
+warning lead longer than the time left, 取消 while the warning counts, and a
+task for the first hour of the day that comes back after a restart."""
 
 import datetime
 import subprocess
 import time
 
 from scenario import (AUTOSTART_ENTRY, CAPTION, LATENCY_LIMIT, NOTICE_TITLE, SETTINGS_FILE,
-                      WARNING_CAPTION, Scenario, main)
+                      WARNING_CAPTION, Scenario, main, wait_until, zone_at_half_past_midnight)
 
 LEAD = 20  # seconds between setting a clock time and the time itself
 ERROR_TITLE = "错误提示！"
@@ -138,6 +139,65 @@ class Traps(Scenario):
         self.assertFalse(self.config_path(AUTOSTART_ENTRY).exists())
         self.assertIsNone(self.settings_bytes())
         self.assertEqual(self.desktop.logind.calls(), [])
+
+    def test_a_lead_longer_than_the_time_left_warns_at_once_and_counts_to_the_action(self):
+        velmora = self.start_program()
+        target = self.arm_countdown(velmora, 8, warn_lead=30)
+        self.desktop.wait_for(lambda: self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+                              "the warning window", timeout=3)
+        self.log(f"warning window at {time.time() - target:+.3f} s from the target second")
+        self.assertLess(time.time(), target - 5, "the warning came late")
+        # It shows 0 as the action is asked for and goes a second later: not
+        # before the action, and soon after it.
+        call = self.wait_for_call("PowerOff", timeout=target - time.time() + LATENCY_LIMIT + 5)
+        self.assertLessEqual(call.time - target, LATENCY_LIMIT)
+        self.desktop.wait_for(
+            lambda: not self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+            "the warning window to go", timeout=target + 1 + LATENCY_LIMIT - time.time())
+        gone = time.time()
+        self.log(f"warning window gone at {gone - target:+.3f} s from the target second")
+        self.assertGreaterEqual(gone, target, "the warning ended before the action")
+        self.assertEqual([str(c) for c in self.desktop.logind.calls()], ["PowerOff(False)"])
+
+    def test_cancel_while_the_warning_counts_closes_the_warning(self):
+        velmora = self.start_program()
+        target = self.arm_countdown(velmora, 12, warn_lead=30)
+        self.desktop.wait_for(lambda: self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+                              "the warning window", timeout=3)
+        velmora.click("cancel")
+        velmora.answer("信息提示!")  # "电脑所执行操作已被取消!"
+        self.desktop.wait_for(lambda: not self.desktop.find_window(velmora.pid, WARNING_CAPTION),
+                              "the warning window to go", timeout=2)
+        wait_until(target + LATENCY_LIMIT)
+        self.assertEqual(self.desktop.logind.calls(), [])
+        self.assertIsNone(self.desktop.find_window(velmora.pid, WARNING_CAPTION))
+
+
+class MidnightTraps(Scenario):
+    def make_desktop(self):
+        self.zone, self.offset = zone_at_half_past_midnight()
+        return super().make_desktop()
+
+    def test_a_daily_task_in_the_first_hour_runs_there_and_comes_back_shown(self):
+        velmora = self.start_program()
+        moment = (self.local_now() + datetime.timedelta(seconds=25)).replace(microsecond=0)
+        self.assertEqual(moment.hour, 0, "the desktop's zone is not at half past midnight")
+        target = self.epoch_of(moment)
+        velmora.start_daily(moment)  # types 0 into the hour box
+        self.settle(lambda: self.settings_bytes() and self.settings_slots().get(20) == "1")
+        self.assertEqual(self.settings_slots().get(17), "0")
+        self.assertEqual(self.exit_program(velmora), 0)
+
+        # Started again, the form shows the re-armed task with 定时 selected:
+        # 启动 as it stands arms it again, and no box asks for a mode.
+        velmora = self.start_program()
+        velmora.click("start")
+        time.sleep(1.0)
+        self.assertIsNone(self.desktop.find_window(velmora.pid, "提示框"))
+        self.assertIsNone(self.desktop.find_window(velmora.pid, "警告框！"))
+        self.assertIsNone(self.desktop.find_window(velmora.pid, "错误提示！"))
+        self.assertLess(time.time(), target - 2, "too slow to restart before the task's time")
+        self.assert_fired_once(target, what="00:xx's second")
 
 
 if __name__ == "__main__":

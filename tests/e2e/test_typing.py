@@ -20,13 +20,14 @@ SLOTS = {
 RANGED = {"hour", "minute", "second"}  # the boxes whose values are held to a range
 
 # Key sequences, as xdotool commands run once a box's text is selected, and what
-# the box then shows: the hour box (1 to 24), the minute and second boxes (0 to
+# the box then shows: the hour box (0 to 23), the minute and second boxes (0 to
 # 59), the other boxes (no range). None: the box keeps the text it had.
 SEQUENCES = [
-    ("08", ["type", "--delay", "40", "08"], "8", "08", "08"),
-    ("0 8", ["key", "0", "sleep", "0.3", "key", "8"], "8", "08", "08"),
-    ("59", ["type", "--delay", "40", "59"], "1", "59", "59"),
-    ("60", ["type", "--delay", "40", "60"], "1", "0", "60"),
+    ("08", ["type", "--delay", "40", "08"], "08", "08", "08"),
+    ("0 8", ["key", "0", "sleep", "0.3", "key", "8"], "08", "08", "08"),
+    ("0", ["type", "--delay", "40", "0"], "0", "0", "0"),
+    ("59", ["type", "--delay", "40", "59"], "0", "59", "59"),
+    ("60", ["type", "--delay", "40", "60"], "0", "0", "60"),
     ("1 2 Backspace 5", ["key", "--delay", "40", "1", "2", "BackSpace", "5"], "15", "15", "15"),
     ("abc", ["type", "--delay", "40", "abc"], None, None, None),
     ("-3", ["key", "--delay", "40", "minus", "3"], "3", "3", "3"),
@@ -75,14 +76,14 @@ class Typing(Scenario):
 
     def test_spin_buttons_go_on_from_a_typed_value(self):
         velmora = self.start_program()
-        self.type_keys(velmora, "hour", ["type", "--delay", "40", "24"])
-        self.click_arrow(velmora, "hour", "up")      # 24 wraps to 1
+        self.type_keys(velmora, "hour", ["type", "--delay", "40", "23"])
+        self.click_arrow(velmora, "hour", "up")      # 23 wraps to 0
         self.type_keys(velmora, "minute", ["type", "--delay", "40", "08"])
         self.click_arrow(velmora, "minute", "up")    # 08 steps to 9
         self.type_keys(velmora, "second", ["type", "--delay", "40", "60"])
         self.click_arrow(velmora, "second", "down")  # 60 became 0, wraps to 59
         self.assertEqual(self.saved_texts(velmora, RANGED),
-                         {"hour": "1", "minute": "9", "second": "59"})
+                         {"hour": "0", "minute": "9", "second": "59"})
 
 
 ATSPI = "org.a11y.atspi.Accessible"

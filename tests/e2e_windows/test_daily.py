@@ -1,11 +1,13 @@
 """velmora-test.exe under Wine: a daily task gets its logon entry, and after a
 restart by that entry the program waits in the tray, re-arms the task and fires
-it at its time."""
+it at its time; one in the first hour of the day too, shown in the form after
+the restart."""
 
 import datetime
 import subprocess
+import time
 
-from wine_scenario import WineScenario, main
+from wine_scenario import WineScenario, main, zone_at_half_past_midnight
 
 RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 
@@ -40,6 +42,33 @@ class Daily(WineScenario):
         # Started again, as the logon entry starts it.
         program, _, argument = command[1:].partition('" ')
         self.start_program([program, argument], in_tray=True)
+        self.assert_fired_once(self.epoch_of(moment))
+
+
+class MidnightDaily(WineScenario):
+    run_value = Daily.run_value
+
+    def make_desktop(self):
+        self.zone, self.offset = zone_at_half_past_midnight()
+        return super().make_desktop()
+
+    def test_a_daily_task_at_00_xx_comes_back_shown_and_runs(self):
+        velmora = self.start_program()
+        moment = (self.local_now() + datetime.timedelta(seconds=30)).replace(microsecond=0)
+        self.assertEqual(moment.hour, 0, "the desktop's zone is not at half past midnight")
+        velmora.start_daily(moment)  # types 0 into the hour box
+        self.settle(lambda: self.run_value() is not None, timeout=5)
+        velmora.click("exit")
+        self.assertEqual(self.exit_code(velmora), 0)
+
+        # Started again, the form shows the re-armed task with 定时 selected:
+        # 启动 as it stands arms it again, and no box asks for anything.
+        velmora = self.start_program()
+        velmora.click("start")
+        time.sleep(1.0)
+        for title in ("提示框", "警告框！", "错误提示！"):
+            self.assertFalse(self.desktop.windows_named(title), title)
+        self.assertLess(time.time(), self.epoch_of(moment) - 2, "too slow to restart in time")
         self.assert_fired_once(self.epoch_of(moment))
 
 

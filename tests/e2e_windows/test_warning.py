@@ -4,7 +4,7 @@ right of the work area, counts down and closes; the action fires at its second."
 import time
 
 from wine_desktop import SCREEN, TRAY_HEIGHT
-from wine_scenario import WARNING_CAPTION, WineScenario, main
+from wine_scenario import LATENCY_LIMIT, WARNING_CAPTION, WineScenario, main, wait_until
 
 WARNING_SIZE = (239, 85)
 RISE = 124  # 31 steps of 4 px
@@ -40,6 +40,33 @@ class Warning(WineScenario):
         self.assertLess(closed - target, 3.0)
         self.assertEqual([r[0] for r in self.desktop.requests()], ["PowerOff"])
         self.assertAlmostEqual(self.desktop.requests()[0][1], target, delta=2.0)
+
+    def test_a_lead_longer_than_the_time_left_warns_at_once_and_counts_to_the_action(self):
+        velmora = self.start_program()
+        target = self.arm_countdown(velmora, 8, warn_lead=30)
+        self.desktop.wait_for(lambda: self.desktop.windows_named(WARNING_CAPTION),
+                              "the warning window", timeout=3)
+        self.log(f"warning window at {time.time() - target:+.3f} s from the target second")
+        self.assertLess(time.time(), target - 4, "the warning came late")
+        self.assert_fired_once(target)
+        # It shows 0 at the action and goes a second later.
+        self.desktop.wait_for(lambda: not self.desktop.windows_named(WARNING_CAPTION),
+                              "the warning window to close",
+                              timeout=max(target + 1 + LATENCY_LIMIT - time.time(), 0.5))
+        self.log(f"warning window closed at {time.time() - target:+.3f} s from the target second")
+
+    def test_cancel_while_the_warning_counts_closes_the_warning(self):
+        velmora = self.start_program()
+        target = self.arm_countdown(velmora, 12, warn_lead=30)
+        self.desktop.wait_for(lambda: self.desktop.windows_named(WARNING_CAPTION),
+                              "the warning window", timeout=3)
+        velmora.click("cancel")
+        velmora.answer("信息提示!")  # "电脑所执行操作已被取消!"
+        self.desktop.wait_for(lambda: not self.desktop.windows_named(WARNING_CAPTION),
+                              "the warning window to close", timeout=2)
+        wait_until(target + LATENCY_LIMIT)
+        self.assertEqual(self.desktop.requests(), [])
+        self.assertFalse(self.desktop.windows_named(WARNING_CAPTION))
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ import time
 from wine_desktop import WineDesktop
 
 from scenario import (CAPTION, CONTROLS, LATENCY_LIMIT, WARNING_CAPTION, Scenario,  # noqa: F401
-                      Velmora, local_zone, main, wait_until)
+                      Velmora, local_zone, main, wait_until, zone_at_half_past_midnight)
 
 TEST_TIME_LIMIT = 120  # seconds a single test may take, the prefix's start included
 

@@ -44,6 +44,9 @@ public:
         const auto utc = floor<milliseconds>(system_clock::now());
         return LocalMillis{utc.time_since_epoch()} + hours{8} + minutes{30};
     }
+    std::chrono::seconds expectedUtcOffset() const {
+        return std::chrono::hours{8} + std::chrono::minutes{30};
+    }
 
 private:
     std::optional<std::string> m_savedZone;

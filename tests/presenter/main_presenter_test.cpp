@@ -70,8 +70,11 @@ protected:
         m_view.form = DesignedForm();
         m_presenter = std::make_unique<MainPresenter>(
             m_view, m_services, *m_state,
-            SchedulePresenter::Warning{[this](const std::string& action, const std::string& lead) {
-                                           m_warnings.push_back(action + " " + lead);
+            SchedulePresenter::Warning{[this](const std::string& action, milliseconds untilAction) {
+                                           // The whole seconds left, as the window shows them.
+                                           m_warnings.push_back(
+                                               action + " " +
+                                               std::to_string((untilAction.count() + 999) / 1000));
                                        },
                                        [this] { m_warnings.push_back("closed"); }, m_postponeStep});
         m_presenter->start();
@@ -163,7 +166,7 @@ TEST_F(MainPresenterTest, SavedSettingsComeBackThroughTheBoxRules) {
     m_view.form.action = 3;
     m_view.form.warn = true;
     m_view.form.lead = "10";
-    m_view.form.hour = "0";      // a hand-edited file's hour: the box shows 1
+    m_view.form.hour = "24";     // a hand-edited file's hour: the box shows 0
     m_view.form.minute = "75";   // and 0 for a minute above 59
     m_presenter->skinClicked();  // 9
     m_presenter->saveClicked();
@@ -173,7 +176,7 @@ TEST_F(MainPresenterTest, SavedSettingsComeBackThroughTheBoxRules) {
     EXPECT_EQ(m_view.form.action, 3);
     EXPECT_TRUE(m_view.form.warn);
     EXPECT_EQ(m_view.form.lead, "10");
-    EXPECT_EQ(m_view.form.hour, "1");
+    EXPECT_EQ(m_view.form.hour, "0");
     EXPECT_EQ(m_view.form.minute, "0");
 }
 
@@ -194,7 +197,8 @@ TEST_F(MainPresenterTest, StartUpRunsItsStepsInOrder) {
     start();
     EXPECT_EQ(
         std::vector<std::string>(m_view.calls.begin(), m_view.calls.begin() + 6),
-        (std::vector<std::string>{"caption", "skinning", "form", "skin 8", "calendar", "clock"}));
+        // The re-arm shows its task in the form.
+        (std::vector<std::string>{"caption", "skinning", "form", "skin 8", "form", "calendar"}));
     EXPECT_TRUE(schedule().repeatRunning());  // re-armed before the clock's first tick
 }
 
@@ -270,7 +274,7 @@ TEST_F(MainPresenterTest, ClearSkinExitAndClose) {
     m_view.form.minute = "30";
     m_presenter->clearClicked();
     EXPECT_EQ((std::vector<std::string>{m_view.form.hour, m_view.form.minute, m_view.form.second}),
-              (std::vector<std::string>{"1", "0", "0"}));
+              (std::vector<std::string>{"0", "0", "0"}));
 
     m_state->skinNumber = 33;
     m_presenter->skinClicked();
@@ -634,7 +638,7 @@ TEST_F(MainPresenterTest, TheSelectedActionDecidesTheRequest) {
         start();
         m_view.form.action = index;
         m_presenter->executeNowClicked();
-        m_presenter->power().fireTimed();
+        m_presenter->power().fireTimed(index);
         m_timers.settle();
         EXPECT_EQ(m_power.requests(), (std::vector<FakePower::Request>{{kRequests[index], true},
                                                                        {kRequests[index], false}}));
@@ -646,8 +650,7 @@ TEST_F(MainPresenterTest, TheSelectedActionDecidesTheRequest) {
 // of the event loop instead of holding the tick inside a message box.
 TEST_F(MainPresenterTest, TheNoActionBoxWaitsForTheEventLoop) {
     start();
-    m_view.form.action = 7;
-    m_presenter->power().fireTimed();
+    m_presenter->power().fireTimed(7);
     EXPECT_TRUE(m_view.boxes.empty());
     m_timers.settle();
     EXPECT_EQ(m_view.boxes.size(), 1u);
@@ -686,7 +689,7 @@ TEST_F(MainPresenterTest, ExecuteNowLeavesWhatIsArmedAlone) {
 TEST_F(MainPresenterTest, RetriesEndWithTheProgram) {
     start();
     m_power.setAnswer(PowerResult::Busy);
-    m_presenter->power().fireTimed();
+    m_presenter->power().fireTimed(0);
     ASSERT_EQ(m_presenter->power().pending(), 1);
     m_presenter.reset();
     m_timers.advance(2min);
@@ -1051,8 +1054,8 @@ TEST_F(MainPresenterTest, CancelThisOccurrenceSkipsOnlyThisOneOfARepeatingTask) 
     } kCases[] = {
         {"daily", 1, OnMay(1, 10h + 1min), OnMay(2, 10h + 1min),
          "已跳过本次，下次将于 5月2日 10:01:00 执行"},
-        {"weekly", 2, OnMay(8, 10h + 1min), OnMay(15, 10h + 1min),
-         "已跳过本次，下次将于 5月15日 10:01:00 执行"},
+        {"weekly", 2, OnMay(1, 10h + 1min), OnMay(8, 10h + 1min),
+         "已跳过本次，下次将于 5月8日 10:01:00 执行"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -1078,13 +1081,15 @@ TEST_F(MainPresenterTest, CancelThisOccurrenceSkipsOnlyThisOneOfARepeatingTask) 
     }
 }
 
-TEST_F(MainPresenterTest, ARestartAfterASkipArmsTheTaskAsUsual) {
+TEST_F(MainPresenterTest, ARestartAfterASkipKeepsTheSkip) {
     start();
     clockTime("10", "1", "0", 1);
     m_presenter->startClicked();
     schedule().cancelThisOccurrence();
-    start();  // the skip was for this run of the program only
+    start();  // the skip outlives this run of the program
     runUntil(OnMay(1, 10h + 1min));
+    EXPECT_TRUE(m_power.requests().empty());
+    runUntil(OnMay(2, 10h + 1min));
     EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
 }
 
@@ -1169,7 +1174,8 @@ TEST_F(MainPresenterTest, ALeadLongerThanThePostponementWarnsAtOnce) {
     runUntil(OnMay(1, 10h + 7min));  // the warning has counted for over 5 minutes
     ASSERT_EQ(m_warnings, std::vector<std::string>{"关机 500"});
     schedule().postpone();  // its new moment, 10:06:40, has passed already
-    EXPECT_EQ(m_warnings, (std::vector<std::string>{"关机 500", "closed", "关机 500"}));
+    // It counts the 480 s left to 10:15:00, not the lead.
+    EXPECT_EQ(m_warnings, (std::vector<std::string>{"关机 500", "closed", "关机 480"}));
     runUntil(OnMay(1, 10h + 15min));
     EXPECT_EQ(m_power.requests(), timed(PowerRequest::PowerOff));
     EXPECT_EQ(m_warnings.size(), 3u);

@@ -39,7 +39,7 @@ protected:
     void make(bool timed, int action) {
         m_view.form.action = action;
         if (timed) {
-            m_presenter->fireTimed();
+            m_presenter->fireTimed(action);
         } else {
             m_presenter->executeNow();
         }

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persist/profile_file.h"
@@ -18,6 +20,7 @@
 #include "presenter/fake/fake_main_view.h"
 #include "presenter/fake/fake_timers.h"
 #include "presenter/main_presenter.h"
+#include "schedule/clock_tick.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::presenter {
@@ -25,6 +28,7 @@ namespace {
 
 using namespace std::chrono;
 using platform::LocalMillis;
+using schedule::kTickSlack;
 using schedule::TimingMode;
 
 LocalMillis OnMay(unsigned day, milliseconds timeOfDay) {
@@ -54,8 +58,9 @@ protected:
         m_power.deliverThrough([this](auto work) { m_timers.later(std::move(work)); });
         m_presenter = std::make_unique<MainPresenter>(
             m_view, m_services, m_state,
-            SchedulePresenter::Warning{[this](const std::string& action, const std::string&) {
+            SchedulePresenter::Warning{[this](const std::string& action, milliseconds untilAction) {
                                            m_warnings.push_back(action);
+                                           m_untilAction.push_back(untilAction);
                                        },
                                        [this] { m_warnings.push_back("closed"); }});
         m_presenter->start();
@@ -130,6 +135,7 @@ protected:
     platform::FakePower m_power;
     Services m_services{m_clock, m_file, m_autostart, m_power, "/opt/velmora/velmora", m_timers};
     std::vector<std::string> m_warnings;
+    std::vector<milliseconds> m_untilAction;  // what each warning opened counts down
     FakeMainView m_view;
     ProgramState m_state;
     std::unique_ptr<MainPresenter> m_presenter;
@@ -203,11 +209,12 @@ TEST_F(SleepingWatchersTest, TheShownClockReadsTheFormForTheTipOnlyWhenItsMinute
     // refresh of the tip, and the tip's change of minute.
     EXPECT_LE(m_view.formReads, 3 * 10);
 
-    // Another action chosen in the form shows at the next minute's refresh.
+    // Another action chosen in the form changes nothing of the armed task: the
+    // tip goes on naming the action it was armed with.
     m_view.form.action = 1;
     runUntil(kStart + 11min + 500ms);
     ASSERT_TRUE(m_view.trayIcon.has_value());
-    EXPECT_EQ(m_view.trayIcon->rfind("重启 于 ", 0), 0u) << *m_view.trayIcon;
+    EXPECT_EQ(m_view.trayIcon->rfind("关机 于 ", 0), 0u) << *m_view.trayIcon;
 }
 
 TEST_F(SleepingWatchersTest, ShowingTheWindowResumesTheClockAtOnceAndHidingStopsIt) {
@@ -447,37 +454,385 @@ TEST_F(SleepingWatchersTest, PostponingACountdownMovesItsElapsedTarget) {
 
 // A daily task keeps the wall clock: on the day the clocks go back its time
 // comes twice and it runs once; on the day they go forward its time never
-// comes and it is told as missed. Neither change is reported by the system
-// (the system clock itself does not move), so the safety checks see them.
+// comes, and it runs at the first check after the gap, once. Neither change is
+// reported by the system (the system clock itself does not move), so the
+// safety checks see them, and the offset from UTC that moved with them tells
+// them from a clock set by hand.
 TEST_F(SleepingWatchersTest, ADailyTaskOnTheDaysTheClocksChange) {
     const struct {
         const char* name;
+        std::chrono::year_month_day day;
+        seconds offset;  // from UTC before the change
         const char* hour;
         const char* minute;
-        milliseconds changeAt;  // the local time of the change, on 1 May
-        milliseconds change;
-        std::size_t fired;
-        std::size_t missed;
+        milliseconds changeAt;  // the local time of the change
+        seconds change;
+        milliseconds runs;  // the local time the task runs that day
     } kCases[] = {
-        {"clocks go back at 03:00 over 02:30", "2", "30", 3h, -1h, 1, 0},
-        {"clocks go forward at 02:00 over 02:30", "2", "30", 2h, 1h, 0, 1},
+        {"Europe/Berlin, spring forward over 02:30", 2027y / March / 28d, 1h, "2", "30", 2h, 1h,
+         3h + 1s + kTickSlack},
+        {"Lord Howe, half an hour forward over 02:15", 2026y / October / 4d, 10h + 30min, "2", "15",
+         2h, 30min, 2h + 30min + 1s + kTickSlack},
+        {"Europe/Berlin, fall back over 02:30", 2027y / October / 31d, 2h, "2", "30", 3h, -1h,
+         2h + 30min + kTickSlack},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        m_clock.setLocal(OnMay(1, 1h + 250ms));
+        const LocalMillis midnight{local_days{c.day}.time_since_epoch()};
+        std::filesystem::remove(m_file.path());
+        m_clock.setLocal(midnight + 1h + 250ms);
+        m_clock.setUtcOffset(c.offset);
         m_power = platform::FakePower{};
         m_view = FakeMainView{};
         m_state = ProgramState{};
         start();
         clockTime(c.hour, c.minute, 1);
         hide();
-        runUntil(OnMay(1, c.changeAt));
-        m_clock.setLocal(m_clock.localNow() + c.change);
-        runUntil(OnMay(1, 6h));
+        runUntil(midnight + c.changeAt);
+        const std::size_t before = fired();
+        m_clock.shiftZone(c.change);
+        if (c.change > 0s) {
+            EXPECT_EQ(before, 0u);
+            m_timers.advance(c.runs - (c.changeAt + c.change) - 1ms);
+            EXPECT_EQ(fired(), 0u);
+            m_timers.advance(2ms);  // the first check after the gap
+        }
+        EXPECT_EQ(fired(), 1u);
+        runUntil(midnight + 6h);
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(missed(), 0u);
+        // The next day runs as usual.
+        runUntil(midnight + days{1} + std::chrono::hours{std::stoi(c.hour)} +
+                 minutes{std::stoi(c.minute)} + 10ms);
+        EXPECT_EQ(fired(), 2u);
+        EXPECT_EQ(missed(), 0u);
+        m_view.answers = {true};
+        m_presenter->cancelClicked();
+    }
+}
+
+// ------------------------------------------------------ the armed task
+
+// What 启动 armed runs as it was armed: the repetition, the action, the warning
+// and the time boxes changed afterwards change nothing of it, in the tray
+// neither.
+TEST_F(SleepingWatchersTest, AnArmedTaskHoldsWhatItWasArmedWith) {
+    const struct {
+        const char* name;
+        TimingMode mode;
+        int repetition;
+    } kCases[] = {
+        {"once by the clock", TimingMode::ClockTime, 0},
+        {"daily", TimingMode::ClockTime, 1},
+        {"weekly", TimingMode::ClockTime, 2},
+        {"countdown", TimingMode::Countdown, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        m_warnings.clear();
+        m_view.form.action = 0;  // 关机
+        m_view.form.warn = true;
+        m_view.form.lead = "30";
+        if (c.mode == TimingMode::Countdown) {
+            countdown("180");
+        } else {
+            clockTime("13", "0", c.repetition);
+        }
+        ASSERT_TRUE(m_view.boxes.empty());
+        const LocalMillis target = OnMay(1, 13h);
+
+        // Everything in the form changed after 启动.
+        m_view.form.repetition = c.repetition == 0 ? 1 : 0;
+        m_view.form.action = 1;  // 重启
+        m_view.form.warn = false;
+        m_view.form.lead = "5";
+        m_view.form.hour = "15";
+        m_view.form.countdownMinutes = "1";
+        m_view.form.mode = TimingMode::AfterBoot;
+        runUntil(OnMay(1, 11h));
+        EXPECT_EQ(m_presenter->currentTrayTip().rfind("关机 于 ", 0), 0u)
+            << m_presenter->currentTrayTip();
+
+        runUntil(target - 30s + 10ms);
+        EXPECT_EQ(m_warnings, std::vector<std::string>{"关机"});
+        runUntil(target - 10ms);
+        EXPECT_EQ(fired(), 0u);
+        runUntil(target + 10ms);
+        ASSERT_EQ(fired(), 1u);
+        EXPECT_EQ(m_power.requests().front().request, platform::PowerRequest::PowerOff);
+        runUntil(OnMay(1, 16h));
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(missed(), 0u);
+        if (c.repetition != 0) {
+            m_view.answers = {true};
+            m_presenter->cancelClicked();
+        }
+    }
+}
+
+// 取消 while the warning counts closes the warning: it would count down to an
+// action that no longer comes. Kept after the question, the warning stays.
+TEST_F(SleepingWatchersTest, CancelClosesTheWarningOfTheCancelledTask) {
+    const struct {
+        const char* name;
+        int repetition;
+        bool answer;  // to "是否取消每日定时任务？"
+        std::vector<std::string> warnings;
+        std::size_t fired;
+    } kCases[] = {
+        {"once", 0, true, {"关机", "closed"}, 0},
+        {"daily, cancelled", 1, true, {"关机", "closed"}, 0},
+        {"daily, kept", 1, false, {"关机"}, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        startAfresh();
+        m_warnings.clear();
+        m_view.form.warn = true;
+        m_view.form.lead = "30";
+        clockTime("10", "5", c.repetition);
+        runUntil(OnMay(1, 10h + 4min + 40s));
+        ASSERT_EQ(m_warnings, std::vector<std::string>{"关机"});
+        m_view.answers = {c.answer};
+        m_presenter->cancelClicked();
+        EXPECT_EQ(m_warnings, c.warnings);
+        runUntil(OnMay(1, 10h + 6min));
         EXPECT_EQ(fired(), c.fired);
-        EXPECT_EQ(missed(), c.missed);
-        runUntil(OnMay(2, 2h + 30min + 10ms));  // the next day runs as usual
-        EXPECT_EQ(fired(), c.fired + 1);
+        if (c.repetition != 0 && !c.answer) {
+            m_view.answers = {true};
+            m_presenter->cancelClicked();
+        }
+    }
+}
+
+// A lead longer than the time left opens the warning at once, for every kind
+// of task, counting the time that is left: it reaches 0 as the action is asked
+// for.
+TEST_F(SleepingWatchersTest, AWarningIsNeverSkippedAndCountsTheTimeLeft) {
+    const struct {
+        const char* name;
+        TimingMode mode;
+        int repetition;
+    } kCases[] = {
+        {"clock time", TimingMode::ClockTime, 0},
+        {"daily", TimingMode::ClockTime, 1},
+        {"after boot", TimingMode::AfterBoot, 0},
+        {"countdown", TimingMode::Countdown, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        m_warnings.clear();
+        m_untilAction.clear();
+        runUntil(OnMay(1, 10h + 40s + 250ms));  // 20 s before 10:01:00
+        m_view.form.warn = true;
+        m_view.form.lead = "30";
+        m_view.form.mode = c.mode;
+        m_view.form.repetition = c.repetition;
+        m_view.form.date = base::MakeDateTime(2024, 5, 1, 0, 0, 0);
+        m_view.form.hour = "10";
+        m_view.form.minute = "1";
+        m_view.form.second = "0";
+        m_view.form.bootHours = "1";  // the machine started at 09:00:00
+        m_view.form.bootMinutes = "1";
+        m_view.form.countdownSeconds = "20";
+        m_presenter->startClicked();
+        ASSERT_TRUE(m_view.boxes.empty()) << m_view.boxes.front().text;
+        const milliseconds armed = m_timers.now();
+
+        m_timers.advance(kTickSlack);  // at once: the first check after arming
+        ASSERT_EQ(m_warnings, std::vector<std::string>{"关机"});
+        ASSERT_EQ(m_untilAction.size(), 1u);
+        // 19.75 s were left at 启动; the window opens with 20 on it.
+        EXPECT_EQ(m_untilAction.front(), 19'750ms - kTickSlack);
+        EXPECT_EQ((m_untilAction.front().count() + 999) / 1000, 20);
+
+        // Its count ends (shows 0) when the action is asked for.
+        const milliseconds zero = armed + kTickSlack + m_untilAction.front();
+        m_timers.advance(zero - m_timers.now() - 1ms);
+        EXPECT_EQ(fired(), 0u);
+        m_timers.advance(kTickSlack + 1ms);
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(m_warnings.size(), 1u);
+        if (c.repetition != 0) {
+            m_view.answers = {true};
+            m_presenter->cancelClicked();
+        }
+    }
+}
+
+// After a restart that re-armed a saved task the form shows that task, its
+// timing choice selected: 启动 from there arms the same task again.
+TEST_F(SleepingWatchersTest, ARestartShowsTheRearmedTaskInTheForm) {
+    for (const int repetition : {1, 2}) {
+        SCOPED_TRACE(repetition);
+        std::filesystem::remove(m_file.path());
+        m_state = ProgramState{};
+        startAfresh();
+        m_view.form.action = 1;
+        clockTime("13", "5", repetition);
+        m_view.form.second = "0";
+
+        m_state = ProgramState{};
+        startAfresh();  // the next start of the program
+        ASSERT_TRUE(m_presenter->schedule().repeatRunning());
+        EXPECT_EQ(m_view.form.mode, TimingMode::ClockTime);
+        EXPECT_EQ(m_view.form.repetition, repetition);
+        EXPECT_EQ(m_view.form.date, base::MakeDateTime(2024, 5, 1, 0, 0, 0));
+        EXPECT_EQ(m_view.form.hour + ":" + m_view.form.minute + ":" + m_view.form.second, "13:5:0");
+        EXPECT_EQ(m_view.form.action, 1);
+
+        const auto before = m_presenter->schedule().repeatTask();
+        m_presenter->startClicked();
+        EXPECT_EQ(m_presenter->schedule().repeatTask(), before);
+        m_view.answers = {true};
+        m_presenter->cancelClicked();
+    }
+}
+
+// 取消本次 and 推迟5分钟 of a daily or weekly occurrence hold across a restart
+// of the program before its time; once its time has passed, nothing of it is
+// kept.
+TEST_F(SleepingWatchersTest, ASkippedOrPostponedOccurrenceStaysSoAcrossARestart) {
+    const struct {
+        const char* name;
+        int repetition;
+        bool postpone;  // 推迟5分钟, or 取消本次
+        LocalMillis runs;
+    } kCases[] = {
+        {"daily, skipped", 1, false, OnMay(2, 13h)},
+        {"daily, put off", 1, true, OnMay(1, 13h + 5min)},
+        {"weekly, skipped", 2, false, OnMay(8, 13h)},
+        {"weekly, put off", 2, true, OnMay(1, 13h + 5min)},
+    };
+    const std::filesystem::path kept = m_dir / "velmora-occurrences.txt";
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        m_state = ProgramState{};
+        startAfresh();
+        clockTime("13", "0", c.repetition);
+        runUntil(OnMay(1, 12h));
+        if (c.postpone) {
+            m_presenter->schedule().postpone(minutes{5});
+        } else {
+            m_presenter->schedule().cancelThisOccurrence();
+        }
+        EXPECT_TRUE(std::filesystem::exists(kept));
+
+        // The program ends and starts again before the time.
+        m_presenter.reset();
+        m_state = ProgramState{};
+        m_view = FakeMainView{};
+        start();
+        ASSERT_TRUE(m_presenter->schedule().repeatRunning());
+        EXPECT_EQ(m_presenter->schedule().nextAction()->moment, base::CurrentDateTime(c.runs));
+        runUntil(c.runs - 10ms);
+        EXPECT_EQ(fired(), 0u);
+        runUntil(c.runs + 10ms);
+        EXPECT_EQ(fired(), 1u);
+        EXPECT_EQ(missed(), 0u);
+
+        // Passed, the change is stale: the next start drops it.
+        m_presenter.reset();
+        m_state = ProgramState{};
+        start();
+        EXPECT_FALSE(std::filesystem::exists(kept));
+        m_view.answers = {true};
+        m_presenter->cancelClicked();
+    }
+}
+
+// ------------------------------------------------------- midnight's hour
+
+// 0 is the first hour of the day: a task for 00:53 runs at 00:53, not at
+// 01:53, once, daily, and after a restart from its record.
+TEST_F(SleepingWatchersTest, MidnightsHourIsAnHour) {
+    for (const int repetition : {0, 1}) {
+        SCOPED_TRACE(repetition);
+        startAfresh();
+        m_view.form.mode = TimingMode::ClockTime;
+        m_view.form.date = base::MakeDateTime(2024, 5, 2, 0, 0, 0);
+        m_view.form.hour = "0";
+        m_view.form.minute = "53";
+        m_view.form.second = "0";
+        m_view.form.repetition = repetition;
+        m_presenter->startClicked();
+        ASSERT_TRUE(m_view.boxes.empty()) << m_view.boxes.front().text;
+        runUntil(OnMay(2, 52min + 59s + 990ms));
+        EXPECT_EQ(fired(), 0u);
+        runUntil(OnMay(2, 53min + 10ms));
+        EXPECT_EQ(fired(), 1u);
+        runUntil(OnMay(2, 2h));
+        EXPECT_EQ(fired(), 1u);
+        if (repetition == 1) {
+            m_view.answers = {true};
+            m_presenter->cancelClicked();
+        }
+    }
+
+    // A record of an earlier session with hour "0" and its daily marker set.
+    const std::vector<std::pair<int, const char*>> kRecord = {
+        {1, "0"},  {2, "1"},  {3, "0"}, {16, "2024年4月30日"}, {17, "0"}, {18, "30"},
+        {19, "0"}, {20, "1"}, {21, "0"}};
+    for (const auto& [slot, value] : kRecord) {
+        m_file.writeValue("配置" + std::to_string(slot), "配置", value);
+    }
+    m_state = ProgramState{};
+    startAfresh();
+    ASSERT_TRUE(m_presenter->schedule().repeatRunning());
+    runUntil(OnMay(2, 29min + 59s + 990ms));
+    EXPECT_EQ(fired(), 0u);
+    runUntil(OnMay(2, 30min + 10ms));
+    EXPECT_EQ(fired(), 1u);
+}
+
+// ------------------------------------------------------- weekly tasks
+
+// 每周定时 with the date box on today: a time still ahead runs today and then
+// every 7 days; a time already past runs first in 7 days. A record of an
+// earlier session comes back at its next occurrence on its weekday.
+TEST_F(SleepingWatchersTest, AWeeklyTaskStartsOnItsDay) {
+    const struct {
+        const char* name;
+        const char* hour;
+        bool fromRecord;  // re-armed at start from a record dated today
+        LocalMillis first;
+    } kCases[] = {
+        {"armed for later today", "13", false, OnMay(1, 13h)},
+        {"armed for a time past today", "9", false, OnMay(8, 9h)},
+        {"a record dated today, restarted before its time", "12", true, OnMay(1, 12h)},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_file.path());
+        m_state = ProgramState{};
+        if (c.fromRecord) {
+            const std::vector<std::pair<int, std::string>> kRecord = {
+                {1, "0"},  {2, "2"},  {3, "0"}, {16, "2024年5月1日"}, {17, c.hour}, {18, "0"},
+                {19, "0"}, {20, "0"}, {21, "2"}};
+            for (const auto& [slot, value] : kRecord) {
+                m_file.writeValue("配置" + std::to_string(slot), "配置", value);
+            }
+            startAfresh();
+            ASSERT_TRUE(m_presenter->schedule().repeatRunning());
+        } else {
+            startAfresh();
+            clockTime(c.hour, "0", 2);
+        }
+        hide();
+        runUntil(c.first - 10ms);
+        EXPECT_EQ(fired(), 0u);
+        runUntil(c.first + 10ms);
+        EXPECT_EQ(fired(), 1u);
+        runUntil(c.first + days{7} - 10ms);
+        EXPECT_EQ(fired(), 1u);
+        runUntil(c.first + days{7} + 10ms);
+        EXPECT_EQ(fired(), 2u);
+        EXPECT_EQ(missed(), 0u);
+        m_view.answers = {true};
         m_presenter->cancelClicked();
     }
 }

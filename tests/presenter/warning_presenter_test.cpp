@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "presenter/fake/fake_timers.h"
+#include "schedule/warning_countdown.h"
 
 namespace velmora::presenter {
 namespace {
@@ -189,7 +190,7 @@ TEST_F(WarningPresenterTest, OpenShowsTheFirstStepAndReturnsWithTheRestOnTheTime
     EXPECT_FALSE(presenter->isOpen());
     EXPECT_EQ(timers.armed(), 0);  // nothing runs before a window opens
 
-    presenter->open("关机", "30");
+    presenter->open("关机", 30s);
     ASSERT_EQ(views.made.size(), 1u);
     std::vector<std::string> expected = Opening("距离 关机 还有", "30");
     AddSlideIn(expected, 1, 1, 0, kScreen.height);
@@ -200,59 +201,59 @@ TEST_F(WarningPresenterTest, OpenShowsTheFirstStepAndReturnsWithTheRestOnTheTime
 }
 
 TEST_F(WarningPresenterTest, AWholeLifeSlidesInCountsDownAndCloses) {
-    presenter->open("关机", "30");
+    presenter->open("关机", 30s);
     runTo(60'000);
 
+    // The label drops a second after the opening, during the slide-in, and
+    // then every second, to 0 when the action is due.
     std::vector<std::string> expected = Opening("距离 关机 还有", "30");
-    AddSlideIn(expected, 1, 31, 0, kScreen.height);
-    for (int n = 29; n >= 0; --n) {
-        expected.push_back(At(1550 + 1000LL * (29 - n), "seconds " + std::to_string(n)));
+    AddSlideIn(expected, 1, 21, 0, kScreen.height);
+    expected.push_back(At(1000, "seconds 29"));
+    AddSlideIn(expected, 22, 31, 1050, kScreen.height - 4 * 21);
+    for (int n = 28; n >= 0; --n) {
+        expected.push_back(At(1000LL * (30 - n), "seconds " + std::to_string(n)));
     }
-    expected.push_back(At(31'550, "close"));
+    expected.push_back(At(31'000, "close"));
     EXPECT_EQ(view().calls(), expected);
 
-    // The moments that matter, spelled out: at rest 124 px up and 253 opaque
-    // after 1.5 s, 29 at 1.55 s, 0 at 30.55 s, gone at 31.55 s.
-    EXPECT_EQ(view().calls()[4 + 2 * 30], "1500 top 956");
-    EXPECT_EQ(view().calls()[4 + 2 * 30 + 1], "1500 alpha 253");
-    EXPECT_EQ(view().calls()[4 + 62], "1550 seconds 29");
-    EXPECT_EQ(view().calls().back(), "31550 close");
+    // The moments that matter, spelled out: 29 at 1 s, at rest 124 px up and
+    // 253 opaque after 1.5 s, 0 at 30 s (the action), gone at 31 s.
+    EXPECT_EQ(view().calls()[4 + 2 * 21], "1000 seconds 29");
+    EXPECT_EQ(view().calls()[4 + 2 * 30 + 1], "1500 top 956");
+    EXPECT_EQ(view().calls()[4 + 2 * 30 + 2], "1500 alpha 253");
+    EXPECT_EQ(view().calls()[view().calls().size() - 2], "30000 seconds 0");
+    EXPECT_EQ(view().calls().back(), "31000 close");
     EXPECT_EQ(view().top(), kRestTop);
     EXPECT_FALSE(presenter->isOpen());
     EXPECT_EQ(timers.armed(), 0);
 }
 
-TEST_F(WarningPresenterTest, CountsTheRoundsTheLeadGivesOnTheLabelItShows) {
+// The label counts the time left to the action, however much that was when
+// the window opened (a warning that came late counts only what is left).
+TEST_F(WarningPresenterTest, CountsTheSecondsLeftToTheAction) {
     const struct {
-        const char* lead;
-        std::vector<std::string> labels;  // after the slide-in, a second apart
+        std::chrono::milliseconds untilAction;
+        std::vector<std::string> labels;  // at the opening, then at each change
+        std::vector<long long> at;        // when each was written
+        long long closedAt;
     } kCases[] = {
-        {"2.5", {"1.5", "0.5"}},
-        {"３０",
-         {"29", "28", "27", "26", "25", "24", "23", "22", "21", "20", "19", "18", "17", "16", "15",
-          "14", "13", "12", "11", "10", "9",  "8",  "7",  "6",  "5",  "4",  "3",  "2",  "1",  "0"}},
-        {"1", {"0"}},
-        {"0", {}},
-        {"", {}},
-        {"abc", {}},
-        {"-5", {}},
+        {2500ms, {"3", "2", "1", "0"}, {0, 500, 1500, 2500}, 3500},
+        {1s, {"1", "0"}, {0, 1000}, 2000},
+        {3s - 10ms, {"3", "2", "1", "0"}, {0, 990, 1990, 2990}, 3990},
+        {0ms, {"0"}, {0}, 1000},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(std::string("lead \"") + c.lead + "\"");
+        SCOPED_TRACE(c.untilAction.count());
         Scene scene;
-        scene.presenter->open("关机", c.lead);
+        scene.presenter->open("关机", c.untilAction);
         scene.runTo(60'000);
 
         ASSERT_EQ(scene.views.made.size(), 1u);
-        // The lead as typed while sliding in, then the rounds, then the end:
-        // with no rounds, right after the slide-in.
-        std::vector<std::string> expected = {At(0, std::string("seconds ") + c.lead)};
-        long long ms = 1550;
-        for (const std::string& label : c.labels) {
-            expected.push_back(At(ms, "seconds " + label));
-            ms += 1000;
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            expected.push_back(At(c.at[i], "seconds " + c.labels[i]));
         }
-        expected.push_back(At(ms, "close"));
+        expected.push_back(At(c.closedAt, "close"));
         std::vector<std::string> seen;
         for (const std::string& call : scene.view().calls()) {
             if (call.find(" seconds ") != std::string::npos ||
@@ -266,8 +267,8 @@ TEST_F(WarningPresenterTest, CountsTheRoundsTheLeadGivesOnTheLabelItShows) {
 }
 
 TEST_F(WarningPresenterTest, CloseButtonAtRestSlidesOutAndTheCountHolds) {
-    presenter->open("关机", "3");
-    runTo(1800);  // "2" since 1550, the next round due at 2550
+    presenter->open("关机", 3s);
+    runTo(1800);  // "2" since 1000, "1" due at 2000
     view().clickClose();
     runTo(20'000);
 
@@ -279,11 +280,11 @@ TEST_F(WarningPresenterTest, CloseButtonAtRestSlidesOutAndTheCountHolds) {
     expected.push_back(At(7050, "seconds 0"));
     expected.push_back(At(8050, "close"));
     EXPECT_EQ(From(view(), 1551), expected);
-    EXPECT_EQ(From(view(), 1550).front(), "1550 seconds 2");
+    EXPECT_EQ(From(view(), 1000).at(2), "1000 seconds 2");
 }
 
 TEST_F(WarningPresenterTest, CloseButtonDuringTheSlideInRunsFirstThenTheSlideInGoesOn) {
-    presenter->open("关机", "1");
+    presenter->open("关机", 1s);
     runTo(470);  // 10 steps made, at 1040; the 11th due at 500
     ASSERT_EQ(view().top(), kScreen.height - 40);
     view().clickClose();
@@ -292,15 +293,18 @@ TEST_F(WarningPresenterTest, CloseButtonDuringTheSlideInRunsFirstThenTheSlideInG
     std::vector<std::string> expected;
     AddSlideOut(expected, 470, kScreen.height - 40);
     // From 340 px further down the slide-in rises on and ends out of sight.
-    AddSlideIn(expected, 11, 31, 4720, kScreen.height - 40 + 340);
-    expected.push_back(At(5770, "seconds 0"));
-    expected.push_back(At(6770, "close"));
+    // The count held with it: 0 comes with the 21st step, 500 ms of the count
+    // later, and the window goes a second after that.
+    AddSlideIn(expected, 11, 21, 4720, kScreen.height - 40 + 340);
+    expected.push_back(At(5220, "seconds 0"));
+    AddSlideIn(expected, 22, 31, 5270, kScreen.height - 40 + 340 - 44);
+    expected.push_back(At(6220, "close"));
     EXPECT_EQ(From(view(), 470), expected);
     EXPECT_EQ(view().top(), kScreen.height + 216);
 }
 
 TEST_F(WarningPresenterTest, EachStepMovesOnFromWhereTheWindowStands) {
-    presenter->open("关机", "0");
+    presenter->open("关机", 0s);
     runTo(100);  // three steps: at 1068
     view().movedBySystem(500);
     runTo(150);
@@ -339,7 +343,7 @@ TEST_F(WarningPresenterTest, PlacesAndSlidesByTheSizesTheViewReports) {
         Scene scene;
         scene.views.workArea = c.workArea;
         scene.views.size = c.window;
-        scene.presenter->open("关机", "1");
+        scene.presenter->open("关机", 10s);
         FakeView& view = scene.view();
         EXPECT_EQ(view.calls().at(2), "0 " + std::string(c.place));
 
@@ -353,7 +357,9 @@ TEST_F(WarningPresenterTest, PlacesAndSlidesByTheSizesTheViewReports) {
         scene.runTo(50LL * c.slideInSteps);
         EXPECT_EQ(moves(), c.slideInSteps);
         EXPECT_EQ(view.top(), c.restTop);
-        EXPECT_EQ(view.calls().back(), At(50LL * c.slideInSteps, "seconds 0"));
+        EXPECT_EQ(view.calls().back(),
+                  At(50LL * (c.slideInSteps - 1),
+                     "alpha " + std::to_string(schedule::WindowAlpha(160 + 3 * c.slideInSteps))));
 
         view.clickClose();
         scene.runTo(60'000);
@@ -363,11 +369,11 @@ TEST_F(WarningPresenterTest, PlacesAndSlidesByTheSizesTheViewReports) {
 }
 
 TEST_F(WarningPresenterTest, OneWindowAtATimeTheOpenOneBroughtForward) {
-    presenter->open("关机", "30");
+    presenter->open("关机", 30s);
     runTo(200);
     const std::vector<std::string> before = view().calls();
 
-    presenter->open("重启", "10");
+    presenter->open("重启", 10s);
     ASSERT_EQ(views.made.size(), 1u);
     std::vector<std::string> expected = before;
     expected.push_back("200 forward");
@@ -375,11 +381,11 @@ TEST_F(WarningPresenterTest, OneWindowAtATimeTheOpenOneBroughtForward) {
 
     // Left as it was: its life goes on as if nothing had happened.
     runTo(60'000);
-    EXPECT_EQ(view().calls().back(), "31550 close");
-    EXPECT_EQ(From(view(), 1550).front(), "1550 seconds 29");
+    EXPECT_EQ(view().calls().back(), "31000 close");
+    EXPECT_EQ(From(view(), 1000).at(2), "1000 seconds 29");
 
     // Once it has gone, the next warning opens a new window.
-    presenter->open("重启", "10");
+    presenter->open("重启", 10s);
     ASSERT_EQ(views.made.size(), 2u);
     EXPECT_EQ(view(1).calls().at(0), "60000 first 距离 重启 还有");
     EXPECT_EQ(view(1).calls().at(1), "60000 seconds 10");
@@ -406,20 +412,20 @@ TEST_F(WarningPresenterTest, TakesTheKeyboardOnlyFromTheProgramsOwnWindows) {
         SCOPED_TRACE(c.name);
         Scene scene;
         scene.views.activeIsOurs = c.oursAtOpen;
-        scene.presenter->open("关机", "30");
+        scene.presenter->open("关机", 30s);
         EXPECT_EQ(scene.view().calls().at(3), c.show);
         scene.runTo(200);
         scene.views.activeIsOurs = c.oursLater;
-        scene.presenter->open("关机", "30");
+        scene.presenter->open("关机", 30s);
         EXPECT_EQ(scene.view().calls().back(), c.forward);
         ASSERT_EQ(scene.views.made.size(), 1u);
     }
 }
 
 TEST_F(WarningPresenterTest, ClosedByTheSystemTheCountEndsQuietly) {
-    presenter->open("关机", "30");
-    runTo(2600);  // "28" since 2550
-    ASSERT_EQ(view().calls().back(), "2550 seconds 28");
+    presenter->open("关机", 30s);
+    runTo(2600);  // "28" since 2000
+    ASSERT_EQ(view().calls().back(), "2000 seconds 28");
     const std::size_t calls = view().calls().size();
 
     view().closeBySystem();
@@ -429,13 +435,13 @@ TEST_F(WarningPresenterTest, ClosedByTheSystemTheCountEndsQuietly) {
     // Nothing more, not even a close: the window went by itself.
     EXPECT_EQ(view().calls().size(), calls);
 
-    presenter->open("关机", "30");
+    presenter->open("关机", 30s);
     EXPECT_EQ(views.made.size(), 2u);
     EXPECT_TRUE(presenter->isOpen());
 }
 
 TEST_F(WarningPresenterTest, DestroyedWhileOpenClosesTheWindowAndStops) {
-    presenter->open("关机", "30");
+    presenter->open("关机", 30s);
     runTo(5000);
     presenter.reset();
     EXPECT_EQ(view().calls().back(), "5000 close");
@@ -447,7 +453,7 @@ TEST_F(WarningPresenterTest, DestroyedWhileOpenClosesTheWindowAndStops) {
 }
 
 TEST_F(WarningPresenterTest, DestroyedAfterTheWindowWentLeavesItAlone) {
-    presenter->open("关机", "0");
+    presenter->open("关机", 0s);
     runTo(5000);
     ASSERT_TRUE(view().closed());
     const std::size_t calls = view().calls().size();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -86,11 +87,8 @@ TEST(Arm, RefusesInTheFixedOrderWithTheFixedTexts) {
          "请选择执行次数！", "警告框！", false},
         {"date before today, even with a zero hour", ClockTime(kYesterday, "0", "0", "30"),
          "日期不能小于当前日期", "错误提示！", false},
-        {"hour 0", ClockTime(kTomorrow, "0", "5", "0"), "小时不能为0", "错误提示！", false},
-        {"hour without digits", ClockTime(kTomorrow, "abc", "5", "0"), "小时不能为0", "错误提示！",
-         false},
-        {"minute 0 with a second", ClockTime(kTomorrow, "12", "0", "30"), "分钟不能为0",
-         "错误提示！", false},
+        {"once, half past midnight passed today", ClockTime(kToday, "0", "30", "0"),
+         "时间不能小于当前时间", "错误提示！", false},
         {"after boot below the whole hours of uptime", AfterBoot("1", "0"),
          "开机后小时不得小于启动时间", "错误提示", true},
         // A task that runs once must lie ahead of the clock, or it never fires.
@@ -131,6 +129,19 @@ TEST(Arm, TargetsOfTheThreeModes) {
          ClockTime(kTomorrow, "12", "0", "0"),
          {"2024年1月6日", "12", "0", "0", ""},
          base::MakeDateTime(2024, 1, 6, 12, 0, 0)},
+        // Midnight's hour is an hour like the others.
+        {"hour 0 is the first hour of the day",
+         ClockTime(kTomorrow, "0", "53", "0"),
+         {"2024年1月6日", "0", "53", "0", ""},
+         base::MakeDateTime(2024, 1, 6, 0, 53, 0)},
+        {"00:00:00 is midnight at the start of the day",
+         ClockTime(kTomorrow, "00", "00", "00"),
+         {"2024年1月6日", "00", "00", "00", ""},
+         kTomorrow},
+        {"a minute of 0 with a second",
+         ClockTime(kTomorrow, "12", "0", "30"),
+         {"2024年1月6日", "12", "0", "30", ""},
+         base::MakeDateTime(2024, 1, 6, 12, 0, 30)},
         {"hour 24 is midnight at the end of the day",
          ClockTime(kToday, "24", "0", "0"),
          {"2024年1月5日", "24", "0", "0", ""},
@@ -182,6 +193,39 @@ TEST(Arm, TargetsOfTheThreeModes) {
     }
 }
 
+// The boxes take any count of digits: a countdown is refused as too long from
+// 2^31 seconds on, never wrapped round to another length or told as zero.
+TEST(Arm, ACountdownTooLongIsToldSoAndEveryShorterOneArms) {
+    const struct {
+        const char* name;
+        ArmingInput input;
+        std::optional<std::int64_t> seconds;  // nothing: refused as too long
+    } kCases[] = {
+        {"2^31 - 1 seconds", Countdown("596523", "14", "7"), 2147483647},
+        {"2^31 seconds", Countdown("596523", "14", "8"), std::nullopt},
+        {"2^32 + 5 seconds", Countdown("", "", "4294967301"), std::nullopt},
+        {"a hundred years of hours", Countdown("876600", "0", "0"), std::nullopt},
+        {"24 hours 59 minutes 59 seconds", Countdown("24", "59", "59"), 24 * 3600 + 59 * 60 + 59},
+        {"999 999 minutes", Countdown("", "999999", ""), 999999 * 60},
+    };
+    const base::DateTime now = At10().lastClockReading;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ArmingResult result = Arm(c.input);
+        if (!c.seconds) {
+            ASSERT_TRUE(result.refusal.has_value());
+            EXPECT_EQ(result.refusal->text, "倒计时时间过长");
+            EXPECT_EQ(result.refusal->title, "错误提示！");
+            continue;
+        }
+        ASSERT_FALSE(result.refusal.has_value()) << result.refusal->text;
+        EXPECT_EQ(SecondsOf(result.moment) - SecondsOf(now), *c.seconds);
+        EXPECT_EQ(SecondsOf(TargetMoment(result.target.dateText, result.target.hourText,
+                                         result.target.minuteText, result.target.secondText)),
+                  SecondsOf(result.moment));
+    }
+}
+
 TEST(Arm, AfterBootComparesWholeHoursOnly) {
     // 2 h 30 min of uptime: 2 hours passes the hours check, 1 hour does not,
     // though both targets lie ahead of the clock.
@@ -203,6 +247,8 @@ TEST(Arm, ARepeatingTaskIsTheDayAndTimeTyped) {
         // The date box's time of day is dropped; texts as typed are read as numbers.
         {"weekly", ClockTime(kToday + 0.5, "09", "05", "", 2),
          RepeatTask{RepeatKind::Weekly, kToday, 9, 5, 0}},
+        {"daily at half past midnight", ClockTime(kToday, "0", "30", "0", 1),
+         RepeatTask{RepeatKind::Daily, kToday, 0, 30, 0}},
         {"daily at 24", ClockTime(kTomorrow, "24", "0", "0", 1),
          RepeatTask{RepeatKind::Daily, kTomorrow, 24, 0, 0}},
     };

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::schedule {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr int kHeight = 85;
 constexpr int kScreenBottom = 1080;
@@ -19,8 +24,8 @@ constexpr int kRestTop = 956;  // 124 px above the bottom: 31 steps of 4
 // label, changed by every step the timeline hands out. Time is the sum of the
 // waits; nothing here waits for real.
 struct Window {
-    explicit Window(const std::string& lead, int height = kHeight)
-        : countdown(lead, height), seconds(lead) {}
+    explicit Window(std::chrono::milliseconds untilAction, int height = kHeight)
+        : countdown(untilAction, height), seconds(countdown.secondsText()) {}
 
     WarningStep apply(const WarningStep& step) {
         if (step.top) {
@@ -32,12 +37,20 @@ struct Window {
         if (step.secondsText) {
             seconds = *step.secondsText;
             labels.push_back(seconds);
+            labelsAt.push_back(elapsedMs);
         }
         ended = ended || step.end;
         elapsedMs += step.waitMs;
         return step;
     }
-    WarningStep next() { return apply(countdown.next(top)); }
+    WarningStep next() {
+        const bool slidingOut = countdown.slidingOut();
+        const WarningStep step = countdown.next(top);
+        if (step.top && !slidingOut && *step.top < top) {
+            ++slideIns;
+        }
+        return apply(step);
+    }
     std::optional<WarningStep> click(int height = kHeight) {
         const auto step = countdown.closeClicked(top, height);
         if (step) {
@@ -45,8 +58,9 @@ struct Window {
         }
         return step;
     }
+    // Runs the steps up to the last one of the slide-in.
     void slideIn() {
-        for (int i = 0; i < countdown.slideInSteps(); ++i) {
+        while (slideIns < countdown.slideInSteps() && !ended) {
             next();
         }
     }
@@ -63,6 +77,8 @@ struct Window {
     std::optional<int> alpha;  // opaque until first set
     std::string seconds;
     std::vector<std::string> labels;  // every text written into the seconds label
+    std::vector<long> labelsAt;       // ... and when, in ms from the opening
+    int slideIns = 0;                 // slide-in steps made
     bool ended = false;
     long elapsedMs = 0;
 };
@@ -98,28 +114,31 @@ TEST(WindowAlpha, ValuesOutsideTheRangeCountAsOpaque) {
 }
 
 TEST(WarningSlideIn, RisesFourPixelsAStepWhileFadingIn) {
-    Window window("30");
+    Window window(30s);
     ASSERT_EQ(window.countdown.slideInSteps(), 31);
     for (int i = 1; i <= 31; ++i) {
         SCOPED_TRACE(i);
+        const long at = window.elapsedMs;
         const WarningStep step = window.next();
+        EXPECT_EQ(at, 50L * (i - 1));  // from the opening, 50 ms apart
         EXPECT_EQ(step.top, kScreenBottom - 4 * i);
         EXPECT_EQ(step.alpha, 160 + 3 * i);
-        EXPECT_EQ(step.waitMs, 50);
-        EXPECT_FALSE(step.secondsText);
+        // After the last, the wait is for the label's next change, at 2 s.
+        EXPECT_EQ(step.waitMs, i < 31 ? 50 : 500);
         EXPECT_FALSE(step.end);
-        EXPECT_EQ(window.seconds, "30");  // the lead shows while it slides in
     }
     // At rest 39 px above the bottom edge (an 85 px window), never fully opaque.
     EXPECT_EQ(window.top, kRestTop);
     EXPECT_EQ(window.alpha, 253);
-    EXPECT_EQ(window.elapsedMs, 31 * 50);
+    // The label dropped once meanwhile, a second after the opening.
+    EXPECT_EQ(window.labels, std::vector<std::string>{"29"});
+    EXPECT_EQ(window.labelsAt, std::vector<long>{1000});
 }
 
 TEST(WarningSlideIn, MovesOnFromWhereTheWindowStands) {
     // Something else (a window manager keeping it on the screen) moved the
     // window between two steps: the next step starts from there.
-    Window window("30");
+    Window window(30s);
     window.next();
     window.top = 700;
     EXPECT_EQ(window.next().top, 696);
@@ -137,56 +156,77 @@ TEST(WarningSlideIn, TakesAStepForEveryFourPixelsOfHeightPlusForty) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.height);
-        Window window("0", c.height);
+        Window window(10s, c.height);
         EXPECT_EQ(window.countdown.slideInSteps(), c.steps);
         window.runToEnd();
-        EXPECT_EQ(window.elapsedMs, 50L * c.steps);
+        EXPECT_EQ(window.slideIns, c.steps);
+        EXPECT_EQ(window.elapsedMs, 11'000);  // the count does not wait for it
     }
 }
 
-TEST(WarningCountdown, LowersTheLabelOnceARoundFromWhatItShows) {
+// The label shows the whole seconds left to the action, rounded up: it drops a
+// second at a time and reaches 0 when the action is due, however much was left
+// when the window opened, then ends a second later.
+TEST(WarningCountdown, ShowsTheWholeSecondsLeftAndReachesZeroAtTheAction) {
     const struct {
-        const char* lead;
-        std::vector<std::string> labels;  // written after the slide-in, in order
+        std::chrono::milliseconds untilAction;
+        const char* first;  // shown as the window opens
     } kCases[] = {
-        {"30", Numbers(29, 0)},
-        {"1", {"0"}},
-        {"2.5", {"1.5", "0.5"}},
-        {"1.5", {"0.5"}},
-        {"0.9", {}},               // N = 0
-        {"３０", Numbers(29, 0)},  // full-width digits read as 30
-        {" 3", {"2", "1", "0"}},
-        {"12abc", Numbers(11, 0)},
-        {"1e1", Numbers(9, 0)},
-        {"0", {}},
-        {"", {}},
-        {"abc", {}},
-        {"-5", {}},
-        {"-0.5", {}},
+        {30s, "30"},  {30s - 10ms, "30"}, {20s, "20"}, {2500ms, "3"}, {1s, "1"},
+        {999ms, "1"}, {1ms, "1"},         {0ms, "0"},  {-5s, "0"},    {90s + 1ms, "91"},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(c.lead);
-        Window window(c.lead);
-        window.slideIn();
-        ASSERT_TRUE(window.labels.empty());
-        ASSERT_EQ(window.seconds, c.lead);
-
-        // Each round writes the label, then waits a second; the step after
-        // the last round ends the window at once.
-        for (const std::string& expected : c.labels) {
-            const WarningStep step = window.next();
-            EXPECT_EQ(step, (WarningStep{.secondsText = expected, .waitMs = 1000}));
+        SCOPED_TRACE(c.untilAction.count());
+        Window window(c.untilAction);
+        EXPECT_EQ(window.seconds, c.first);
+        window.runToEnd();
+        const long until = std::max<long>(c.untilAction.count(), 0);
+        const int shown = std::stoi(c.first);
+        EXPECT_EQ(window.labels, shown > 0 ? Numbers(shown - 1, 0) : std::vector<std::string>{});
+        for (std::size_t i = 0; i < window.labels.size(); ++i) {
+            SCOPED_TRACE(window.labels[i]);
+            // n whole seconds left: written as the time left drops to n seconds.
+            EXPECT_EQ(window.labelsAt[i], until - 1000L * std::stol(window.labels[i]));
         }
-        EXPECT_EQ(window.next(), WarningStep{.end = true});
-        EXPECT_EQ(window.labels, c.labels);
-        EXPECT_EQ(window.top, kRestTop);  // no round moves the window
-        // Sliding in, then one second a round.
-        EXPECT_EQ(window.elapsedMs, 31 * 50 + 1000L * static_cast<long>(c.labels.size()));
+        EXPECT_EQ(window.elapsedMs, until + 1000);  // 0 shows for a second
+        if (window.elapsedMs > 1500) {
+            EXPECT_EQ(window.top, kRestTop);  // the slide-in completed on the way
+        }
     }
+}
+
+// A busy event loop runs every step late; told the real time since the
+// opening, the count catches up instead of falling further behind at each
+// step, and still shows 0 when the action is due.
+TEST(WarningCountdown, CatchesUpWithStepsThatCameLate) {
+    constexpr long kLate = 30;  // ms each timer comes late
+    WarningCountdown countdown(10s, kHeight);
+    int top = kScreenBottom;
+    long real = 0;
+    std::vector<std::pair<std::string, long>> labels;  // text, real time written
+    for (int guard = 0; guard < 1000; ++guard) {
+        const WarningStep step = countdown.next(top, std::chrono::milliseconds{real});
+        if (step.end) {
+            break;
+        }
+        top = step.top.value_or(top);
+        if (step.secondsText) {
+            labels.emplace_back(*step.secondsText, real);
+        }
+        real += step.waitMs + kLate;
+    }
+    ASSERT_EQ(labels.size(), 10u);
+    for (const auto& [text, at] : labels) {
+        SCOPED_TRACE(text);
+        const long due = 10'000 - 1000L * std::stol(text);
+        EXPECT_GE(at, due);
+        EXPECT_LE(at, due + kLate);  // one step's lateness, never more
+    }
+    EXPECT_EQ(labels.back().first, "0");
 }
 
 TEST(WarningCountdown, StaysEndedOnceEnded) {
-    Window window("1");
+    Window window(1s);
     window.runToEnd();
     EXPECT_TRUE(window.countdown.ended());
     EXPECT_EQ(window.countdown.next(kRestTop), WarningStep{.end = true});
@@ -195,9 +235,8 @@ TEST(WarningCountdown, StaysEndedOnceEnded) {
 }
 
 TEST(WarningSlideOut, SinksFourPixelsAStepAndTurnsOpaquePastZero) {
-    Window window("30");
+    Window window(30s);
     window.slideIn();
-    window.next();  // first round: 29
     ASSERT_EQ(window.seconds, "29");
 
     const struct {
@@ -229,8 +268,8 @@ TEST(WarningSlideOut, SinksFourPixelsAStepAndTurnsOpaquePastZero) {
     EXPECT_EQ(window.top, kRestTop + 340);
     EXPECT_EQ(window.seconds, "29");
 
-    // The round it interrupted is long over: the count goes on at once from
-    // where it stood and still runs every round before it ends.
+    // The change it held back is due by now: the count goes on at once from
+    // where it stood and still runs every second before it ends.
     EXPECT_EQ(window.next(), (WarningStep{.secondsText = "28", .waitMs = 1000}));
     EXPECT_FALSE(window.countdown.slidingOut());
     window.runToEnd();
@@ -239,7 +278,7 @@ TEST(WarningSlideOut, SinksFourPixelsAStepAndTurnsOpaquePastZero) {
 }
 
 TEST(WarningSlideOut, DuringTheSlideInRunsFirstThenTheSlideInGoesOn) {
-    Window window("2");
+    Window window(2s);
     for (int i = 0; i < 10; ++i) {
         window.next();
     }
@@ -265,7 +304,7 @@ TEST(WarningSlideOut, DuringTheSlideInRunsFirstThenTheSlideInGoesOn) {
 }
 
 TEST(WarningSlideOut, AClickWhileSlidingOutStartsAnotherThatRunsFirst) {
-    Window window("5");
+    Window window(5s);
     window.slideIn();
     ASSERT_TRUE(window.click());
     for (int i = 2; i <= 5; ++i) {
@@ -286,18 +325,18 @@ TEST(WarningSlideOut, AClickWhileSlidingOutStartsAnotherThatRunsFirst) {
     for (int i = 7; i <= kHeight; ++i) {
         window.next();
     }
-    EXPECT_EQ(window.next().secondsText, "4");
+    EXPECT_EQ(window.next().secondsText, "3");
 }
 
 TEST(WarningSlideOut, AWindowWithoutHeightDoesNotSlide) {
     // The click changes nothing and the wait in progress goes on as it was.
-    Window window("3");
+    Window window(3s);
     window.slideIn();
     window.next();
     EXPECT_EQ(window.click(0), std::nullopt);
     EXPECT_EQ(window.click(-5), std::nullopt);
     EXPECT_FALSE(window.countdown.slidingOut());
-    EXPECT_EQ(window.next().secondsText, "1");
+    EXPECT_EQ(window.next().secondsText, "0");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "schedule/warning_countdown.h"
 
 namespace velmora::schedule {
@@ -27,7 +29,7 @@ TEST(WarningSlideInSteps, AStepForEveryFourPixelsOfHeightPlusForty) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.height);
         EXPECT_EQ(WarningSlideInSteps(c.height), c.steps);
-        EXPECT_EQ(WarningCountdown("30", c.height).slideInSteps(), c.steps);
+        EXPECT_EQ(WarningCountdown(std::chrono::seconds{30}, c.height).slideInSteps(), c.steps);
     }
 }
 

@@ -51,15 +51,16 @@ public:
         m_warn = true;
         m_lead = lead;
     }
-    void setRepetition(int index) { m_repetition = index; }
-
     // One tick at now, then now moves on by step seconds.
     void tick() {
-        const WatchResult result = m_watch.tick(m_target, m_repetition,
-                                                {.now = m_now, .warn = m_warn, .leadText = m_lead});
+        const WatchResult result =
+            m_watch.tick(m_target, {.now = m_now, .warn = m_warn, .leadText = m_lead});
         if (result.action != WatchAction::Nothing) {
             m_events.push_back({result.action, base::DateTimeToText(m_now),
                                 base::DateTimeToText(result.occurrence)});
+        }
+        if (result.action == WatchAction::OpenWarning) {
+            m_untilTarget.push_back(result.untilTarget);
         }
     }
     void run(int ticks, int step = 1) {
@@ -72,13 +73,16 @@ public:
     void jump(int seconds) { m_now = Plus(m_now, seconds); }
 
     const std::vector<Event>& events() const { return m_events; }
+    const std::vector<std::chrono::milliseconds>& untilTarget() const { return m_untilTarget; }
     const ScheduleTarget& target() const { return m_target; }
+    const OnceWatch& watch() const { return m_watch; }
+    WatchInput input() const { return {.now = m_now, .warn = m_warn, .leadText = m_lead}; }
 
 private:
     OnceWatch m_watch;
     ScheduleTarget m_target;
     base::DateTime m_now;
-    int m_repetition = 0;
+    std::vector<std::chrono::milliseconds> m_untilTarget;
     bool m_warn = false;
     std::string m_lead;
     std::vector<Event> m_events;
@@ -217,23 +221,56 @@ TEST(OnceWatch, WarningOpensWhenItsMomentIsCrossed) {
     }
 }
 
-TEST(OnceWatch, IdlesWhileTheRepetitionIsNotOnce) {
-    OnceScenario scenario(Target("2024年1月5日", "22", "0", "0"), At(2024, 1, 5, 21, 59, 50));
-    scenario.setRepetition(1);
-    scenario.run(5);
-    scenario.setRepetition(0);
-    scenario.run(10);
-    EXPECT_EQ(scenario.events(), std::vector<Event>{Fired("2024年1月5日22时")});
-
-    // Switched back only after the target passed: told, not left armed forever.
-    OnceScenario late(Target("2024年1月5日", "22", "0", "0"), At(2024, 1, 5, 21, 59, 50));
-    late.setRepetition(2);
-    late.run(100);
-    late.setRepetition(0);
-    late.run(1);
-    EXPECT_EQ(
-        late.events(),
-        (std::vector<Event>{{WatchAction::Missed, "2024年1月5日22时1分30秒", "2024年1月5日22时"}}));
+// A warning is never skipped: reached before the watcher started (a lead
+// longer than the time left) or during a sleep, it opens at the first check
+// with the time that is left, once.
+TEST(OnceWatch, AWarningReachedLateOpensAtOnceWithTheTimeLeft) {
+    using namespace std::chrono_literals;
+    const struct {
+        const char* name;
+        int startBefore;  // seconds before the target the watcher starts
+        const char* lead;
+        int asleep;  // seconds without a check after the first one
+        std::vector<Event> expected;
+        std::vector<std::chrono::milliseconds> untilTarget;
+    } kCases[] = {
+        {"armed 20 s ahead, lead 30",
+         20,
+         "30",
+         0,
+         {{WatchAction::OpenWarning, "2024年1月5日21时59分40秒", "2024年1月5日22时"},
+          Fired("2024年1月5日22时")},
+         {20s}},
+        {"woken 10 s before the target, lead 300",
+         400,
+         "300",
+         390,
+         {{WatchAction::OpenWarning, "2024年1月5日21时59分50秒", "2024年1月5日22时"},
+          Fired("2024年1月5日22时")},
+         {10s}},
+        {"armed 1 s ahead, lead 5",
+         1,
+         "5",
+         0,
+         {{WatchAction::OpenWarning, "2024年1月5日21时59分59秒", "2024年1月5日22时"},
+          Fired("2024年1月5日22时")},
+         {1s}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        OnceScenario scenario(Target("2024年1月5日", "22", "0", "0"),
+                              Plus(At(2024, 1, 5, 22, 0, 0), -c.startBefore));
+        scenario.warnWith(c.lead);
+        if (c.asleep > 0) {
+            scenario.run(1);
+            scenario.jump(c.asleep - 1);
+        }
+        // The watcher asks for a check at once while the warning is due.
+        EXPECT_EQ(scenario.watch().sleep(scenario.target(), scenario.input()), kTickSlack);
+        scenario.run(30);
+        EXPECT_EQ(scenario.events(), c.expected);
+        EXPECT_EQ(scenario.untilTarget(), c.untilTarget);
+    }
 }
 
 // ---------------------------------------------------------------- repeating
@@ -308,14 +345,19 @@ TEST(RepeatWatch, DailyAtMidnightWithHour24) {
               (std::vector<Event>{Fired("2024年1月6日"), Fired("2024年1月7日")}));
 }
 
-TEST(RepeatWatch, WeeklyTaskRepeatsEveryWeekAfterTheSavedDate) {
-    // Saved on Monday 2024-02-05 at 22:00: fires on the 12th, 19th and 26th, not
-    // on the 5th itself.
+TEST(RepeatWatch, WeeklyTaskStartsOnTheSavedDateAndRepeatsEveryWeek) {
+    // Saved on Monday 2024-02-05 for 22:00 at 08:00: fires on the 5th itself,
+    // then on the 12th, 19th and 26th.
     RepeatScenario scenario(Weekly(At(2024, 2, 5, 0, 0, 0), 22), At(2024, 2, 5, 8, 0, 0));
     scenario.run(22 * kDay, 60);
     EXPECT_EQ(scenario.events(),
-              (std::vector<Event>{Fired("2024年2月12日22时"), Fired("2024年2月19日22时"),
-                                  Fired("2024年2月26日22时")}));
+              (std::vector<Event>{Fired("2024年2月5日22时"), Fired("2024年2月12日22时"),
+                                  Fired("2024年2月19日22时"), Fired("2024年2月26日22时")}));
+
+    // Saved at 23:00, after that day's time: first a week later.
+    RepeatScenario late(Weekly(At(2024, 2, 5, 0, 0, 0), 22), At(2024, 2, 5, 23, 0, 0));
+    late.run(8 * kDay, 60);
+    EXPECT_EQ(late.events(), std::vector<Event>{Fired("2024年2月12日22时")});
 }
 
 TEST(RepeatWatch, MissedOccurrenceIsToldOnceAndTheNextOneFires) {
@@ -428,7 +470,7 @@ TEST(OnceWatch, ACountdownDecidesOnTheBootClock) {
         OnceWatch watch;
         watch.start(false, {.now = wall, .leadText = {}, .bootMs = boot}, due);
         const auto check = [&] {
-            return watch.tick(target, 0, {.now = wall, .leadText = {}, .bootMs = boot}).action;
+            return watch.tick(target, {.now = wall, .leadText = {}, .bootMs = boot}).action;
         };
         boot += 300'000;
         wall = Plus(wall, 300 + c.wallStep);

@@ -383,7 +383,7 @@ void MainWindowTest::controls_data() {
         {"单选框定时", "QRadioButton", group1, {16, 20, 24, 20}, ""},
         {"透明标签定时时间", "QLabel", group1, {40, 16, 72, 24}, "每日即时定时："},
         {"日期框1", "QDateEdit", window, {136, 112, 144, 24}, today},
-        {"编辑框时", "QLineEdit", group1, {280, 16, 32, 24}, "12", true, {1, 24}},
+        {"编辑框时", "QLineEdit", group1, {280, 16, 32, 24}, "12", true, {0, 23}},
         {"透明标签时", "QLabel", window, {344, 112, 16, 24}, "时"},
         {"编辑框时分", "QLineEdit", window, {360, 112, 32, 24}, "12", true, {0, 59}},
         {"透明标签分", "QLabel", window, {416, 112, 16, 24}, "分"},
@@ -597,14 +597,15 @@ void MainWindowTest::inputRules_data() {
         const char* expected;
     };
     const Row rows[] = {
-        {"hour 0", hour, "0", "1"},
-        {"hour 25", hour, "25", "1"},
-        {"hour 24.5", hour, "24.5", "1"},
-        {"hour no digits", hour, "abc", "1"},
-        {"hour empty", hour, "", "1"},
-        {"hour within tolerance of 0", hour, "0.00000001", "1"},
-        {"hour full-width 25", hour, "２５", "1"},
-        {"hour 24", hour, "24", "24"},
+        {"hour 0", hour, "0", "0"},
+        {"hour 24", hour, "24", "0"},
+        {"hour 25", hour, "25", "0"},
+        {"hour 23.5", hour, "23.5", "0"},
+        {"hour within tolerance of 23", hour, "23.00000001", "23.00000001"},
+        {"hour no digits", hour, "abc", "abc"},
+        {"hour empty", hour, "", ""},
+        {"hour full-width 25", hour, "２５", "0"},
+        {"hour 23", hour, "23", "23"},
         {"hour 1", hour, "1", "1"},
         {"hour 0.5", hour, "0.5", "0.5"},
         {"hour -3", hour, "-3", "-3"},
@@ -664,12 +665,12 @@ void MainWindowTest::spinButtons_data() {
     const QString hour = QStringLiteral("编辑框时");
     const QString minute = QStringLiteral("编辑框时分");
     const QString second = QStringLiteral("编辑框时秒");
-    QTest::newRow("hour 24 up wraps") << hour << "24"
+    QTest::newRow("hour 23 up wraps") << hour << "23"
                                       << "up"
-                                      << "1";
-    QTest::newRow("hour 1 down wraps") << hour << "1"
+                                      << "0";
+    QTest::newRow("hour 0 down wraps") << hour << "0"
                                        << "down"
-                                       << "24";
+                                       << "23";
     QTest::newRow("hour 0.5 up") << hour << "0.5"
                                  << "up"
                                  << "1";
@@ -684,7 +685,7 @@ void MainWindowTest::spinButtons_data() {
                                          << "8";
     QTest::newRow("hour -3 up out of range") << hour << "-3"
                                              << "up"
-                                             << "1";
+                                             << "0";
     QTest::newRow("minute 59 up wraps") << minute << "59"
                                         << "up"
                                         << "0";
@@ -706,9 +707,9 @@ void MainWindowTest::spinButtons_data() {
     QTest::newRow("second Up key wraps") << second << "59"
                                          << "keyUp"
                                          << "0";
-    QTest::newRow("hour Down key wraps") << hour << "1"
+    QTest::newRow("hour Down key wraps") << hour << "0"
                                          << "keyDown"
-                                         << "24";
+                                         << "23";
 }
 
 void MainWindowTest::spinButtons() {
@@ -779,16 +780,15 @@ void MainWindowTest::clearButton() {
     QSignalSpy minuteChanges(minute, &QLineEdit::textChanged);
 
     QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮1")), Qt::LeftButton);
-    QCOMPARE(hour->text(), QStringLiteral("1"));
+    QCOMPARE(hour->text(), QStringLiteral("0"));
     QCOMPARE(minute->text(), QStringLiteral("0"));
     QCOMPARE(second->text(), QStringLiteral("0"));
-    // The hour rule's "1" is what was written, once: the box never shows a 0
-    // that the rule would take back.
+    // Midnight's hour stays what was written, once: no rule takes it back.
     QStringList hourTexts;
     for (const auto& change : hourChanges) {
         hourTexts << change.first().toString();
     }
-    QCOMPARE(hourTexts, (QStringList{"1"}));
+    QCOMPARE(hourTexts, (QStringList{"0"}));
     QCOMPARE(minuteChanges.size(), 0);
 }
 
@@ -857,20 +857,20 @@ void MainWindowTest::typing_data() {
         const char* selected;
     };
     const Row rows[] = {
-        {"hour 0 8", hour, "12", "08", "8", ""},
-        {"hour 0 is corrected, selected", hour, "12", "0", "1", "1"},
-        {"hour 0 0 9", hour, "12", "009", "9", ""},
-        {"hour 2 4", hour, "12", "24", "24", ""},
-        {"hour 2 5 is corrected, selected", hour, "12", "25", "1", "1"},
-        {"hour 5 9 is corrected, selected", hour, "12", "59", "1", "1"},
+        {"hour 0 8", hour, "12", "08", "08", ""},
+        {"hour 0 stays", hour, "12", "0", "0", ""},
+        {"hour 0 0 9", hour, "12", "009", "009", ""},
+        {"hour 2 3", hour, "12", "23", "23", ""},
+        {"hour 2 4 is corrected, selected", hour, "12", "24", "0", "0"},
+        {"hour 5 9 is corrected, selected", hour, "12", "59", "0", "0"},
         {"hour the key after a correction replaces it", hour, "12", "253", "3", ""},
         {"hour 1 2 Backspace 5", hour, "12", "12\b5", "15", ""},
-        {"hour emptied is corrected, selected", hour, "12", "\b", "1", "1"},
+        {"hour emptied stays empty", hour, "12", "\b", "", ""},
         {"hour emptied then 7", hour, "12", "\b7", "7", ""},
         {"hour letters", hour, "12", "abc", "12", "12"},
         {"hour minus 3", hour, "12", "-3", "3", ""},
         {"hour decimal point", hour, "12", "1.5", "15", ""},
-        {"hour full-width 0 9", hour, "12", "０９", "9", ""},
+        {"hour full-width 0 9", hour, "12", "０９", "09", ""},
         {"minute 0 8", minute, "12", "08", "08", ""},
         {"minute 5 9", minute, "12", "59", "59", ""},
         {"minute 6 0 is corrected, selected", minute, "12", "60", "0", "0"},
@@ -955,7 +955,7 @@ void MainWindowTest::pasting_data() {
         {"a decimal point is turned away", hour, "7", "1.5", "7"},
         {"white space around is dropped", minute, "30", " 45\n", "45"},
         {"full-width digits fold", countdown, "", "１２０", "120"},
-        {"out of range is corrected", hour, "7", "25", "1"},
+        {"out of range is corrected", hour, "7", "25", "0"},
     };
     for (const Row& row : rows) {
         QTest::newRow(row.name) << row.box << QString::fromUtf8(row.before)

@@ -69,9 +69,8 @@ public:
               timers),
           presenter(*window, services, state,
                     presenter::SchedulePresenter::Warning{
-                        [this](const std::string& action, const std::string& lead) {
-                            warning.open(QString::fromStdString(action),
-                                         QString::fromStdString(lead));
+                        [this](const std::string& action, std::chrono::milliseconds untilAction) {
+                            warning.open(QString::fromStdString(action), untilAction);
                         },
                         [this] { warning.close(); }}) {
         warning.setChoices([this] { presenter.schedule().cancelThisOccurrence(); },

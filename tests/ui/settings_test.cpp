@@ -248,7 +248,8 @@ void SettingsTest::restoresTheSavedSettings_data() {
     // The boxes' input rules run on the restored texts.
     QTest::newRow("hour 0 and minute 75")
         << ExampleWith(9, "75").replace(G("[配置8]\r\n配置=22"), G("[配置8]\r\n配置=0"))
-        << QStringList{"编辑框时=1", "编辑框时分=0", "编辑框时秒=0"};
+        << QStringList{"编辑框时=0", "编辑框时分=0", "编辑框时秒=0"};
+    QTest::newRow("hour 24") << ExampleWith(8, "24") << QStringList{"编辑框时=0"};
     QTest::newRow("second 60") << ExampleWith(10, "60") << QStringList{"编辑框时秒=0"};
     QTest::newRow("配置3 holding 7 selects the last action")
         << ExampleWith(3, "7") << QStringList{"组合框1=4"};
@@ -409,7 +410,7 @@ void SettingsTest::badFileStartsAndKeepsItsBytes_data() {
     QTest::newRow("other programs' sections")
         << TestData("profile_foreign_sections_before.ini")
         << QStringList{"found=真",           "skin=5",       "组合框1=0",
-                       "组合框2=0",          "编辑框时=1",   "编辑框关机提示秒=",
+                       "组合框2=0",          "编辑框时=",    "编辑框关机提示秒=",
                        "日期框1=0100-01-01", "slot18=  old "}
         << TestData("settings/foreign_sections_saved_after_start.ini");
 }

@@ -211,7 +211,8 @@ WarningWindow* WarningWindowTest::open(const QString& action, const QString& lea
         m_opener = std::make_unique<WarningWindowOpener>(TestIcon(),
                                                          WarningWindowOpener::SkinStep{}, m_timers);
     }
-    m_opener->open(action, lead);
+    // The lead's whole seconds left to the action.
+    m_opener->open(action, std::chrono::seconds{lead.toInt()});
     return m_opener->window();
 }
 
@@ -664,7 +665,8 @@ void WarningWindowTest::slidesInFromBelowTheBottomRightCorner() {
         step(1ms);
         QCOMPARE(window->pos(), QPoint(1681, kScreenHeight - 4 * i));
         QCOMPARE(window->alpha(), 160 + 3 * i);
-        QCOMPARE(SecondsText(*window), QStringLiteral("30"));
+        // 30 s were left: 29 from a second on, with the 21st step.
+        QCOMPARE(SecondsText(*window), i < 21 ? QStringLiteral("30") : QStringLiteral("29"));
     }
     QCOMPARE(window->pos().y(), kRestTop);
     QCOMPARE(window->alpha(), 253);
@@ -673,43 +675,46 @@ void WarningWindowTest::slidesInFromBelowTheBottomRightCorner() {
 }
 
 void WarningWindowTest::countsDownAndGoes_data() {
-    QTest::addColumn<QString>("lead");
-    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("untilMs");         // left to the action as the window opens
+    QTest::addColumn<QStringList>("labels");  // as it opens, then each change
     QStringList thirty;
-    for (int n = 29; n >= 0; --n) {
+    for (int n = 30; n >= 0; --n) {
         thirty << QString::number(n);
     }
-    QTest::newRow("30") << "30" << thirty;
-    QTest::newRow("full-width 30") << "３０" << thirty;
-    QTest::newRow("2.5") << "2.5" << QStringList{"1.5", "0.5"};
-    QTest::newRow("0") << "0" << QStringList{};
-    QTest::newRow("empty") << "" << QStringList{};
-    QTest::newRow("abc") << "abc" << QStringList{};
-    QTest::newRow("-5") << "-5" << QStringList{};
+    QTest::newRow("30 s") << 30'000 << thirty;
+    QTest::newRow("2.5 s") << 2'500 << QStringList{"3", "2", "1", "0"};
+    QTest::newRow("1 ms") << 1 << QStringList{"1", "0"};
+    QTest::newRow("nothing left") << 0 << QStringList{"0"};
 }
 
+// The label shows the whole seconds left to the action, drops as each whole
+// second is reached, shows 0 when the action is due, and the window goes a
+// second later.
 void WarningWindowTest::countsDownAndGoes() {
-    QFETCH(QString, lead);
+    QFETCH(int, untilMs);
     QFETCH(QStringList, labels);
-    QPointer<WarningWindow> window = open(QStringLiteral("关机"), lead);
-    slideIn();
-    QCOMPARE(SecondsText(*window), lead);
+    if (!m_opener) {
+        m_opener = std::make_unique<WarningWindowOpener>(TestIcon(),
+                                                         WarningWindowOpener::SkinStep{}, m_timers);
+    }
+    m_opener->open(QStringLiteral("关机"), std::chrono::milliseconds{untilMs});
+    QPointer<WarningWindow> window = m_opener->window();
+    QVERIFY(window != nullptr);
+    QCOMPARE(SecondsText(*window), labels.front());
 
-    // The first round 50 ms after the last slide step, then one a second.
-    std::chrono::milliseconds wait = 50ms;
-    for (const QString& expected : labels) {
-        const QString before = SecondsText(*window);
-        step(wait - 1ms);
-        QCOMPARE(SecondsText(*window), before);
+    std::chrono::milliseconds now{0};
+    for (qsizetype i = 1; i < labels.size(); ++i) {
+        const std::chrono::milliseconds due{untilMs - 1000 * labels[i].toInt()};
+        step(due - now - 1ms);
+        QCOMPARE(SecondsText(*window), labels[i - 1]);
         step(1ms);
-        QCOMPARE(SecondsText(*window), expected);
+        QCOMPARE(SecondsText(*window), labels[i]);
         QCOMPARE(m_timers.armed(), 1);
         QVERIFY(window->isVisible());
-        QCOMPARE(window->pos().y(), kRestTop);
-        wait = 1000ms;
+        now = due;
     }
-    // The step after the last round: gone.
-    step(wait - 1ms);
+    // A second after the action: gone.
+    step(std::chrono::milliseconds{untilMs + 1000} - now - 1ms);
     QVERIFY(window->isVisible());
     step(1ms);
     QVERIFY(!window->isVisible());
@@ -769,10 +774,12 @@ void WarningWindowTest::closeButtonDuringTheSlideIn() {
         QCOMPARE(window->alpha(), 160 + 3 * i);
     }
     QCOMPARE(window->pos().y(), kScreenHeight + 216);
-    QCOMPARE(SecondsText(*window), QStringLiteral("1"));
-    step();
+    // The count held with it: 0 came with the 21st step, and the window goes
+    // a second of the count later.
     QCOMPARE(SecondsText(*window), QStringLiteral("0"));
-    step(1000ms);
+    step(499ms);
+    QVERIFY(window->isVisible());
+    step(1ms);
     DeleteClosedWindows();
     QVERIFY(window.isNull());
 }
@@ -967,7 +974,7 @@ void WarningWindowTest::openerRunsOnQtTimersByDefault() {
     // The program's opener: its steps come from Qt's event loop. One slide step
     // of 50 ms is all this waits for.
     m_opener = std::make_unique<WarningWindowOpener>(TestIcon());
-    m_opener->open(QStringLiteral("关机"), QStringLiteral("30"));
+    m_opener->open(QStringLiteral("关机"), std::chrono::seconds{30});
     QPointer<WarningWindow> window = m_opener->window();
     QVERIFY(window != nullptr);
     QCOMPARE(window->pos().y(), kScreenHeight - 4);

@@ -36,6 +36,7 @@ public:
         const auto utc = floor<milliseconds>(system_clock::now());
         return LocalMillis{utc.time_since_epoch()} + utcOffset();
     }
+    std::chrono::seconds expectedUtcOffset() const { return utcOffset(); }
 
 private:
     WindowsClock m_clock;
