@@ -31,7 +31,7 @@ MessageBoxContent MainPresenter::saveFailedBox(const std::string& settingsPath) 
 
 MessageBoxContent MainPresenter::leaveQuestion(const SchedulePresenter::NextAction& next) {
     const std::string action = next.actionText.empty() ? std::string("执行") : next.actionText;
-    return {"已启动的任务（" + action + "，" + SchedulePresenter::momentText(next.moment) +
+    return {"已启动的任务（" + action + "，" + SchedulePresenter::shortMomentText(next.moment) +
                 "）将被取消。确定退出吗？",
             SchedulePresenter::noticeTitle(), BoxStyle::ExclamationOkCancel, "退出", "取消"};
 }

@@ -33,7 +33,7 @@ public:
     // may be so.
     static MessageBoxContent saveFailedBox(const std::string& settingsPath);
     // The question before the program ends with a task armed: "已启动的任务
-    // （关机，12月13日 22:30:00）将被取消。确定退出吗？", 退出 / 取消.
+    // （关机，12月13日 22:30）将被取消。确定退出吗？", 退出 / 取消.
     static MessageBoxContent leaveQuestion(const SchedulePresenter::NextAction& next);
 
     MainPresenter(MainView& view, const Services& services, ProgramState& state,

@@ -47,7 +47,7 @@ constexpr bool HasCancel(BoxStyle style) {
 // default; the second (cancel, in a style that has one) is also what Esc and
 // the box's close button choose.
 //
-//   {"已启动的任务（关机，12月13日 22:30:00）将被取消。确定退出吗？", "信息提示!",
+//   {"已启动的任务（关机，12月13日 22:30）将被取消。确定退出吗？", "信息提示!",
 //    BoxStyle::ExclamationOkCancel, "退出", "取消"}
 struct MessageBoxContent {
     std::string text;

@@ -75,6 +75,11 @@ std::string SchedulePresenter::momentText(base::DateTime moment) {
     return MomentText(moment);
 }
 
+std::string SchedulePresenter::shortMomentText(base::DateTime moment) {
+    const std::string text = MomentText(moment);
+    return base::SecondOf(moment) == 0 ? text.substr(0, text.size() - 3) : text;
+}
+
 MessageBoxContent SchedulePresenter::cancelRepeatingQuestion() {
     // The buttons say what they do: a plain 取消 here would mean "do not cancel".
     return {"是否取消每日定时任务？", noticeTitle(), BoxStyle::OkCancel, "取消任务", "保留任务"};

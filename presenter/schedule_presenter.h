@@ -148,6 +148,9 @@ public:
     static std::string cancelledText();  // "已取消本次任务"
     // "12月13日 22:30:00": a moment as the tray and the notices show it.
     static std::string momentText(base::DateTime moment);
+    // "12月13日 22:30", with ":15" only when the moment has seconds: a moment
+    // as a question names it in passing.
+    static std::string shortMomentText(base::DateTime moment);
     // "已跳过本次，下次将于 12月13日 22:30:00 执行"
     static std::string skippedText(base::DateTime next);
 

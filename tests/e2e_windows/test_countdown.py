@@ -30,7 +30,7 @@ class Countdown(WineScenario):
                     velmora.answer(NOTICE_TITLE, answer)
                     style, title, text = self.desktop.boxes()[shown]
                     self.assertEqual((style, title), (EXCLAMATION_TWO_BUTTONS, NOTICE_TITLE))
-                    self.assertRegex(text, r"^已启动的任务（关机，\d+月\d+日 \d\d:\d\d:\d\d）"
+                    self.assertRegex(text, r"^已启动的任务（关机，\d+月\d+日 \d\d:\d\d(:\d\d)?）"
                                            r"将被取消。确定退出吗？$")
                     if answer == "Escape":
                         self.assertIsNone(velmora.process.poll(), "the program ended on 取消")

@@ -328,7 +328,7 @@ TEST_F(MainPresenterTest, LeavingWithATaskArmedAsksFirst) {
         way.leave(*m_presenter);
         ASSERT_EQ(m_view.asked.size(), 1u);
         EXPECT_EQ(m_view.asked[0],
-                  (MessageBoxContent{"已启动的任务（重启，5月1日 11:05:00）将被取消。确定退出吗？",
+                  (MessageBoxContent{"已启动的任务（重启，5月1日 11:05）将被取消。确定退出吗？",
                                      "信息提示!", BoxStyle::ExclamationOkCancel, "退出", "取消"}));
         EXPECT_TRUE(m_view.exitCodes.empty());
         EXPECT_TRUE(schedule().onceRunning());
@@ -349,7 +349,7 @@ TEST_F(MainPresenterTest, LeavingWithARepeatingTaskArmedNamesItsNextTime) {
     m_view.answers = {false};
     m_presenter->closeRequested();
     ASSERT_EQ(m_view.boxes.size(), 1u);
-    EXPECT_EQ(m_view.boxes[0].text, "已启动的任务（关机，5月2日 09:30:00）将被取消。确定退出吗？");
+    EXPECT_EQ(m_view.boxes[0].text, "已启动的任务（关机，5月2日 09:30）将被取消。确定退出吗？");
     EXPECT_TRUE(schedule().repeatRunning());
 }
 
