@@ -186,7 +186,7 @@ class MidnightTraps(Scenario):
         velmora.start_daily(moment)  # types 0 into the hour box
         self.settle(lambda: self.settings_bytes() and self.settings_slots().get(20) == "1")
         self.assertEqual(self.settings_slots().get(17), "0")
-        self.assertEqual(self.exit_program(velmora), 0)
+        self.assertEqual(self.exit_program(velmora, armed=True), 0)
 
         # Started again, the form shows the re-armed task with 定时 selected:
         # 启动 as it stands arms it again, and no box asks for a mode.

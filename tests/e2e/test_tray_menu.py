@@ -11,7 +11,7 @@ minutes."""
 
 import time
 
-from scenario import LATENCY_LIMIT, Scenario, main, wait_until
+from scenario import LATENCY_LIMIT, NOTICE_TITLE, Scenario, main, wait_until
 
 POSTPONE_STEP = 20  # seconds; the program's own is 5 minutes
 
@@ -107,6 +107,8 @@ class TrayMenu(Scenario):
         velmora = self.start_program()
         target = self.arm_countdown(velmora, 8)
         self.choose(velmora, "退出")
+        # A task is armed: the program asks first, and 退出 (the default) ends both.
+        velmora.answer(NOTICE_TITLE)
         self.assertEqual(velmora.process.wait(timeout=10), 0)
         time.sleep(max(0.0, target + LATENCY_LIMIT - time.time()))
         self.assertEqual(self.desktop.logind.calls(), [])

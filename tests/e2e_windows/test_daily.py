@@ -59,6 +59,7 @@ class MidnightDaily(WineScenario):
         velmora.start_daily(moment)  # types 0 into the hour box
         self.settle(lambda: self.run_value() is not None, timeout=5)
         velmora.click("exit")
+        velmora.answer("信息提示!")  # the task goes with the program: 退出
         self.assertEqual(self.exit_code(velmora), 0)
 
         # Started again, the form shows the re-armed task with 定时 selected:
