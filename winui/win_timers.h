@@ -7,14 +7,14 @@
 #include <map>
 #include <memory>
 
-#include "platform/windows/posted_calls.h"
+#include "base/posted_calls_windows.h"
 #include "presenter/timers.h"
 
 namespace velmora::winui {
 
 // presenter::Timers on the Win32 message loop of the thread that makes it: each
 // Timer is a SetTimer of a message-only window, killed when it is due, so it
-// runs once per start(); later() is a platform::PostedCalls. Whatever loop
+// runs once per start(); later() is a base::PostedCalls. Whatever loop
 // dispatches the thread's messages runs them, a message box's too.
 //
 // Each start() takes a fresh timer id, so a WM_TIMER of a stopped or re-armed
@@ -51,7 +51,7 @@ private:
     HWND m_window = nullptr;
     UINT_PTR m_nextId = 1;
     std::map<UINT_PTR, WinTimer*> m_armed;
-    platform::PostedCalls m_later;
+    base::PostedCalls m_later;
 };
 
 }  // namespace velmora::winui

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "base/posted_calls_windows.h"
 #include "platform/power.h"
-#include "platform/windows/posted_calls.h"
 
 namespace velmora::platform {
 
@@ -28,7 +28,7 @@ private:
     PowerResult write(PowerRequest request, bool interactive);
 
     std::filesystem::path m_log;
-    PostedCalls m_posted;
+    base::PostedCalls m_posted;
 };
 
 }  // namespace velmora::platform

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "base/posted_calls_windows.h"
 #include "platform/power.h"
-#include "platform/windows/posted_calls.h"
 #include "platform/windows/power_calls.h"
 
 namespace velmora::platform {
@@ -34,7 +34,7 @@ private:
     PowerResult make(PowerRequest request);
 
     PowerCalls& m_calls;
-    PostedCalls m_posted;
+    base::PostedCalls m_posted;
 };
 
 // "Other (Planned)" in the shut-down event log: a shut-down the user scheduled.
