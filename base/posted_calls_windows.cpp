@@ -6,29 +6,22 @@ namespace velmora::base {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"VelmoraPostedCalls";
 constexpr UINT kRunMessage = WM_APP + 7;
+
+const WindowClass& PostedCallsClass() {
+    static const WindowClass windowClass(L"VelmoraPostedCalls");
+    return windowClass;
+}
 
 }  // namespace
 
 PostedCalls::PostedCalls() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &PostedCalls::windowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-    m_window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                               nullptr);
-    if (m_window != nullptr) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
+    m_window = PostedCallsClass().create(*this, {.parent = HWND_MESSAGE});
 }
 
 PostedCalls::~PostedCalls() {
     if (m_window != nullptr) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        LetGoOfWindow(m_window);
         DestroyWindow(m_window);
     }
 }
@@ -45,11 +38,9 @@ bool PostedCalls::post(std::function<void()> work) {
     return true;
 }
 
-LRESULT CALLBACK PostedCalls::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    auto* self = reinterpret_cast<PostedCalls*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr && message == kRunMessage) {
-        self->runOne();
+LRESULT PostedCalls::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRunMessage) {
+        runOne();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 
+#include "base/window_class_windows.h"
+
 namespace velmora::base {
 
 // Work run on a later turn of the Win32 message loop of the thread that made
@@ -16,10 +18,10 @@ namespace velmora::base {
 //
 //   PostedCalls posted;
 //   posted.post([] { ... });  // runs once the loop turns
-class PostedCalls {
+class PostedCalls final : private WindowObject {
 public:
     PostedCalls();
-    ~PostedCalls();
+    ~PostedCalls() override;
     PostedCalls(const PostedCalls&) = delete;
     PostedCalls& operator=(const PostedCalls&) = delete;
 
@@ -29,8 +31,7 @@ public:
     bool post(std::function<void()> work);
 
 private:
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void runOne();
 
     HWND m_window = nullptr;

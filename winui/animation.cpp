@@ -23,7 +23,12 @@ namespace velmora::winui {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"VelmoraAnimation";
+const base::WindowClass& AnimationClass() {
+    static const base::WindowClass windowClass(
+        L"VelmoraAnimation",
+        {.cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512))});  // IDC_ARROW
+    return windowClass;
+}
 constexpr UINT_PTR kFrameTimer = 1;
 // A frame without a delay of its own: the picture's 70 ms.
 constexpr UINT kDefaultDelayMs = 70;
@@ -161,29 +166,17 @@ struct AnimationBox::Picture {
 };
 
 AnimationBox::AnimationBox(HWND parent, int controlId) : m_picture(std::make_unique<Picture>()) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &AnimationBox::windowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
     if (!m_picture->load()) {
         m_picture.reset();
     }
-    m_window = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), instance,
-                               nullptr);
-    if (m_window != nullptr) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
+    m_window = AnimationClass().create(
+        *this, {.style = WS_CHILD | WS_VISIBLE, .parent = parent, .id = controlId});
 }
 
 AnimationBox::~AnimationBox() {
     if (m_window != nullptr) {
         KillTimer(m_window, kFrameTimer);
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        base::LetGoOfWindow(m_window);
     }
 }
 
@@ -273,25 +266,21 @@ void AnimationBox::paint() {
     EndPaint(m_window, &paint);
 }
 
-LRESULT CALLBACK AnimationBox::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                               LPARAM lParam) {
-    auto* box = reinterpret_cast<AnimationBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (box != nullptr) {
-        switch (message) {
-            case WM_PAINT:
-                box->paint();
+LRESULT AnimationBox::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // paint() covers every pixel
+        case WM_TIMER:
+            if (wParam == kFrameTimer) {
+                nextFrame();
                 return 0;
-            case WM_ERASEBKGND:
-                return 1;  // paint() covers every pixel
-            case WM_TIMER:
-                if (wParam == kFrameTimer) {
-                    box->nextFrame();
-                    return 0;
-                }
-                break;
-            default:
-                break;
-        }
+            }
+            break;
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/window_class_windows.h"
+
 namespace velmora::winui {
 
 // The hourglass of the main window's top right corner: a child window that
@@ -15,10 +17,10 @@ namespace velmora::winui {
 // The frames are decoded once, when the box is made (GDI+), and kept keyed and
 // scaled for the monitor's DPI (scaled again only when that changes); a frame
 // repaints the picture's own rectangle, never the rest of the box.
-class AnimationBox {
+class AnimationBox final : private base::WindowObject {
 public:
     AnimationBox(HWND parent, int controlId);
-    ~AnimationBox();
+    ~AnimationBox() override;
     AnimationBox(const AnimationBox&) = delete;
     AnimationBox& operator=(const AnimationBox&) = delete;
 
@@ -34,8 +36,7 @@ public:
 
 private:
     struct Picture;
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     void paint();
     void nextFrame();
 

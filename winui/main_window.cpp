@@ -83,18 +83,13 @@ HWND MakeChild(HWND parent, const wchar_t* className, const std::wstring& text, 
                            GetModuleHandleW(nullptr), nullptr);
 }
 
-void RegisterWindowClass(WNDPROC procedure) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = MainWindow::programIcon(true);
-    windowClass.hIconSm = MainWindow::programIcon(false);
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
+const base::WindowClass& MainWindowClass() {
+    static const base::WindowClass windowClass(
+        kClassName, {.icon = MainWindow::programIcon(true),
+                     .smallIcon = MainWindow::programIcon(false),
+                     .cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),  // IDC_ARROW
+                     .background = GetSysColorBrush(COLOR_BTNFACE)});
+    return windowClass;
 }
 
 }  // namespace
@@ -122,10 +117,12 @@ MainWindow::MainWindow(std::chrono::year_month_day today, MessageBoxFunction mes
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_DATE_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&controls);
-    RegisterWindowClass(&MainWindow::windowProcedure);
-    m_window = CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), this);
+    m_window = MainWindowClass().create(*this, {.exStyle = kExStyle,
+                                                .style = kStyle,
+                                                .left = CW_USEDEFAULT,
+                                                .top = CW_USEDEFAULT,
+                                                .width = CW_USEDEFAULT,
+                                                .height = CW_USEDEFAULT});
     if (m_window == nullptr) {
         throw std::runtime_error("the main window cannot be made");
     }
@@ -150,7 +147,7 @@ MainWindow::~MainWindow() {
     m_tray.reset();
     m_animation.reset();
     if (m_window != nullptr) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        base::LetGoOfWindow(m_window);
         DestroyWindow(m_window);
     }
 }
@@ -806,21 +803,16 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
+LRESULT MainWindow::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<MainWindow*>(created->lpCreateParams);
-        self->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        m_window = window;
     }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     // Until the controls exist (creation) and after the window is given up, the
     // system's handling.
-    if (self == nullptr || self->m_tray == nullptr) {
+    if (m_tray == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return self->handleMessage(message, wParam, lParam);
+    return handleMessage(message, wParam, lParam);
 }
 
 }  // namespace velmora::winui

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/window_class_windows.h"
 #include "presenter/main_view.h"
 #include "winui/main_window_layout.h"
 #include "winui/message_box.h"
@@ -36,7 +37,7 @@ class TrayIcon;
 // The registered message "Velmora.QuitForSetup", which the installer and the
 // uninstaller post before they touch the program's files, ends the message
 // loop at once with code 0, asking nothing.
-class MainWindow final : public presenter::MainView {
+class MainWindow final : public presenter::MainView, private base::WindowObject {
 public:
     // today: the date box's first date. skins: the skinning library, or none
     // (the system's look). fatalBox: the fatal error box startSkinning() shows
@@ -109,8 +110,7 @@ private:
         int spinMaximum;
     };
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls(std::chrono::year_month_day today);
     void layOut();

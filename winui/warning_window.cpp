@@ -14,7 +14,6 @@ namespace velmora::winui {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"VelmoraWarningWindow";
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr UINT kDestroyMessage = WM_APP + 20;
 
@@ -83,20 +82,18 @@ UINT PrimaryDpi() {
     return DpiOf(nullptr);
 }
 
+// The class takes the icon of the first window made.
+const base::WindowClass& WarningClass(HICON icon) {
+    static const base::WindowClass windowClass(
+        L"VelmoraWarningWindow",
+        {.icon = icon, .cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512))});  // IDC_ARROW
+    return windowClass;
+}
+
 }  // namespace
 
 WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listener)
     : m_listener(listener), m_background(CreateSolidBrush(kGreen)) {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &WarningWindow::windowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = icon;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-
     const UINT dpi = PrimaryDpi();
     const int width = Scaled(kWidth, dpi);
     const int height = Scaled(kHeight, dpi);
@@ -105,10 +102,13 @@ WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listene
     // A tool window stays out of the taskbar. Topmost: a warning under another
     // window, a full-screen one or the taskbar warns nobody. Whether it takes
     // the keyboard is decided as it shows (showWindow).
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"提示！",
-                               WS_POPUP | WS_CLIPCHILDREN, (screenWidth - width) / 2,
-                               (screenHeight - height) / 2, width, height, nullptr, nullptr,
-                               instance, this);
+    m_window = WarningClass(icon).create(*this, {.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                                 .title = L"提示！",
+                                                 .style = WS_POPUP | WS_CLIPCHILDREN,
+                                                 .left = (screenWidth - width) / 2,
+                                                 .top = (screenHeight - height) / 2,
+                                                 .width = width,
+                                                 .height = height});
     if (m_window == nullptr) {
         DeleteObject(m_background);
         throw std::runtime_error("the warning window cannot be made");
@@ -324,33 +324,26 @@ LRESULT WarningWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcW(m_window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK WarningWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                LPARAM lParam) {
+LRESULT WarningWindow::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* self = static_cast<WarningWindow*>(created->lpCreateParams);
-        self->m_window = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<WarningWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcW(window, message, wParam, lParam);
+        m_window = window;
     }
     if (message == WM_NCDESTROY) {
         // Destroyed from anywhere: a window still reporting tells its listener
         // it went, then the view goes with its window.
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        if (presenter::WarningViewListener* listener = self->takeListener()) {
+        base::LetGoOfWindow(window);
+        if (presenter::WarningViewListener* listener = takeListener()) {
             listener->closedBySystem();
         }
-        delete self;
+        delete this;
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    ++self->m_handling;
-    const LRESULT result = self->handleMessage(message, wParam, lParam);
-    // The window may have gone inside (WM_CLOSE): then `self` has too.
-    if (GetWindowLongPtrW(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(self)) {
-        --self->m_handling;
+    const base::WindowObject* const self = this;
+    ++m_handling;
+    const LRESULT result = handleMessage(message, wParam, lParam);
+    // The window may have gone inside (WM_CLOSE): then this view has too.
+    if (base::WindowObjectOf(window) == self) {
+        --m_handling;
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "base/window_class_windows.h"
 #include "presenter/timers.h"
 #include "presenter/warning_presenter.h"
 #include "presenter/warning_view.h"
@@ -25,7 +26,7 @@ namespace velmora::winui {
 //
 // It disposes of itself once its window is gone: closed by closeWindow(), or by
 // the system (Alt+F4), which it then reports as closedBySystem().
-class WarningWindow final : public presenter::WarningView {
+class WarningWindow final : public presenter::WarningView, private base::WindowObject {
 public:
     static constexpr int kWidth = 239;
     static constexpr int kHeight = 85;
@@ -63,8 +64,7 @@ public:
 
 private:
     ~WarningWindow() override;
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // What its buttons do with Esc, which they would drop: hand it to the window.
     static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,

@@ -9,7 +9,10 @@ namespace velmora::winui {
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"VelmoraTimers";
+const base::WindowClass& TimersClass() {
+    static const base::WindowClass windowClass(L"VelmoraTimers");
+    return windowClass;
+}
 
 }  // namespace
 
@@ -47,23 +50,14 @@ private:
 };
 
 WinTimers::WinTimers() {
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &WinTimers::windowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-    m_window = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                               nullptr);
+    m_window = TimersClass().create(*this, {.parent = HWND_MESSAGE});
     if (m_window == nullptr) {
         throw std::runtime_error("the timers' window cannot be made");
     }
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
 WinTimers::~WinTimers() {
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+    base::LetGoOfWindow(m_window);
     DestroyWindow(m_window);
 }
 
@@ -99,11 +93,9 @@ void WinTimers::timerDue(UINT_PTR id) {
     timer->fire();
 }
 
-LRESULT CALLBACK WinTimers::windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-    auto* timers = reinterpret_cast<WinTimers*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (timers != nullptr && message == WM_TIMER) {
-        timers->timerDue(static_cast<UINT_PTR>(wParam));
+LRESULT WinTimers::windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER) {
+        timerDue(static_cast<UINT_PTR>(wParam));
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

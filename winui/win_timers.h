@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/posted_calls_windows.h"
+#include "base/window_class_windows.h"
 #include "presenter/timers.h"
 
 namespace velmora::winui {
@@ -23,7 +24,7 @@ namespace velmora::winui {
 //   WinTimers timers;
 //   auto tick = timers.make([] { ... });
 //   tick->start(std::chrono::milliseconds{250});
-class WinTimers final : public presenter::Timers {
+class WinTimers final : public presenter::Timers, private base::WindowObject {
 public:
     // Throws std::runtime_error when its window cannot be made.
     WinTimers();
@@ -42,8 +43,7 @@ private:
     class WinTimer;
     friend class WinTimer;
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
+    LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     UINT_PTR arm(WinTimer& timer, UINT milliseconds);
     void disarm(UINT_PTR id);
     void timerDue(UINT_PTR id);
