@@ -110,24 +110,37 @@ private:
         int spinMaximum;
     };
 
+    // main_window.cpp: the window, and what each of its messages does.
     LRESULT windowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // main_window_controls.cpp: the controls, made and laid out at the DPI.
     void makeControls(std::chrono::year_month_day today);
     void layOut();
-    void centreOnScreen();
-    void command(int id, int code, HWND from);
-    void spinStep(const Control& box, int direction);
-    void runInputRule(const Control& box);
-    void selectMode(HWND radio);
-    void trayMessage(UINT mouseMessage);
-    void showTrayMenu();
-    void stateChanged();
+    void rescale(UINT dpi, const RECT& suggested);  // WM_DPICHANGED
     const Control* controlAt(int id) const;
     const Control* spinBoxOf(HWND window) const;
     void fitLabel(const Control& label);
     HFONT condensedFont(int percent);
     std::string text(std::string_view controlName) const;
     void setText(std::string_view controlName, const std::string& text);
+
+    // main_window_form.cpp: what a click or a key does in the form.
+    void command(int id, int code, HWND from);
+    void spinStep(const Control& box, int direction);
+    void runInputRule(const Control& box);
+    void selectMode(HWND radio);
+
+    // main_window_tray.cpp: the tray icon's mouse and its menu.
+    void trayMessage(UINT mouseMessage);
+    void showTrayMenu();
+
+    // main_window_notices.cpp: a notice notify() posted, shown from the loop.
+    void showNotice(LPARAM posted);
+
+    // main_window_showing.cpp
+    void centreOnScreen();
+    void stateChanged();
 
     MessageBoxFunction m_messageBox;
     FatalErrorBoxFunction m_fatalBox;
