@@ -532,6 +532,10 @@ void MainWindow::showRestored() {
     SetForegroundWindow(m_window);
 }
 
+void MainWindow::bringForward() {
+    SetForegroundWindow(m_window);
+}
+
 bool MainWindow::trayAvailable() const {
     return m_tray->shown() || FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
 }
@@ -794,10 +798,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (message == m_activate && m_activate != 0) {
                 // Another copy was started: this one comes forward instead.
-                if (!isShown() || isMinimised()) {
-                    showRestored();
-                } else {
-                    SetForegroundWindow(m_window);
+                if (m_activationObserver) {
+                    m_activationObserver();
                 }
                 return 0;
             }
