@@ -184,7 +184,7 @@ WarningWindow::WarningWindow(const QString& actionText, const QString& leadText,
 }
 
 WarningWindow::~WarningWindow() {
-    // Deleted while still open (the opener going, say): the count must not go
+    // Deleted while still open (its factory going, say): the count must not go
     // on driving a window that is no more.
     if (presenter::WarningViewListener* listener = takeListener()) {
         listener->closedBySystem();
