@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <QApplication>
 #include <QDate>
@@ -28,9 +29,8 @@
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/xdg_file_places.h"
 #include "platform/program_location.h"
-#include "presenter/main_presenter.h"
+#include "presenter/program.h"
 #include "presenter/program_state.h"
-#include "presenter/services.h"
 #include "ui/desktop_shell.h"
 #include "ui/fatal_error.h"
 #include "ui/main_window.h"
@@ -108,13 +108,6 @@ int main(int argc, char* argv[]) {
     platform::XdgAutostart autostart(places.configHome());
     platform::DbusPower power;
     ui::QtTimers timers;
-    const presenter::Services services{
-        clock,
-        settingsFile,
-        autostart,
-        power,
-        location ? location->folder + "/" + location->fileName : std::string{},
-        timers};
 
     // The real skinning library, from the program's folder or the system; when
     // it cannot be loaded the start-up ends the program with the fatal box. An
@@ -125,11 +118,6 @@ int main(int argc, char* argv[]) {
                     installedSkins ? app::InstalledSkinLibraryLoader(*installedSkins)
                                    : ui::ProgramSkinLibrary(state.programFolder));
     std::unique_ptr<ui::MainWindow> window;
-    QObject::connect(&instance, &app::SingleInstance::activationRequested, [&window] {
-        if (window) {
-            app::BringForward(*window);
-        }
-    });
     try {
         const std::chrono::year_month_day today = base::LocalDay(clock.localNow());
         window = std::make_unique<ui::MainWindow>(
@@ -141,22 +129,17 @@ int main(int argc, char* argv[]) {
     }
     // Each warning window reskins the whole program with the warning's skin;
     // SkinNumber, which a save stores, stays the user's.
-    ui::WarningWindowOpener warning(
+    ui::WarningWindowFactory warningWindows(
         window->windowIcon(), [&skins](QWidget&) { skins.applySkin(presenter::kDefaultSkin); });
-    presenter::MainPresenter presenter(
-        *window, services, state,
-        presenter::SchedulePresenter::Warning{
-            [&warning](const std::string& action, std::chrono::milliseconds untilAction) {
-                warning.open(QString::fromStdString(action), untilAction);
-            },
-            [&warning] { warning.close(); }, app::PostponeStep()});
-    warning.setChoices([&presenter] { presenter.schedule().cancelThisOccurrence(); },
-                       [&presenter] { presenter.schedule().postpone(); });
-    window->setListener(&presenter);
-    presenter.start();
     // A setting of the wall clock or a resume wakes the sleeping watchers at once.
     platform::LinuxTimeEvents timeEvents;
-    timeEvents.setListener([&presenter](platform::TimeChange) { presenter.timeChanged(); });
+    presenter::Program program(
+        {clock, settingsFile, autostart, power,
+         location ? location->folder + "/" + location->fileName : std::string{}, timers},
+        timeEvents, *window, warningWindows, std::move(state), app::PostponeStep());
+    QObject::connect(&instance, &app::SingleInstance::activationRequested,
+                     [&program] { program.anotherCopyStarted(); });
+    program.start();
 
     // Nothing is saved at exit; the state goes with the stack.
     return QApplication::exec();

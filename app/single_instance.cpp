@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 
 #include "app/command_line.h"
-#include "ui/main_window.h"
 #include "ui/message_box.h"
 
 namespace velmora::app {
@@ -226,15 +225,6 @@ void SingleInstance::answerSocket() {
 
 void SingleInstance::Activate(const QVariantMap& /*platformData*/) {
     emit activationRequested();
-}
-
-void BringForward(ui::MainWindow& window) {
-    if (!window.isShown() || window.isMinimised()) {
-        window.showRestored();
-        return;
-    }
-    window.raise();
-    window.activateWindow();
 }
 
 std::optional<int> ClaimProgramInstance(SingleInstance& instance) {

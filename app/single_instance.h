@@ -10,10 +10,6 @@
 
 class QLocalServer;
 
-namespace velmora::ui {
-class MainWindow;
-}  // namespace velmora::ui
-
 namespace velmora::app {
 
 // One copy of the program at a time, however it was started. The first copy
@@ -97,11 +93,6 @@ private:
     bool m_objectRegistered = false;
     QLocalServer* m_server = nullptr;
 };
-
-// The main window in front: brought back as its tray icon brings it back
-// (restored, centred) when hidden in the tray or minimised, else raised and
-// activated where it is.
-void BringForward(ui::MainWindow& window);
 
 // main()'s claim of the application id on the session bus and in
 // $XDG_RUNTIME_DIR. Gives the exit code when this copy should end (after

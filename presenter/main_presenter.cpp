@@ -340,6 +340,18 @@ void MainPresenter::trayMenuChosen(TrayChoice choice) {
     refreshTrayTip();
 }
 
+void MainPresenter::anotherCopyStarted() {
+    if (m_closed) {
+        return;
+    }
+    if (!m_view.isShown() || m_view.isMinimised()) {
+        m_view.showRestored();
+        followVisibility();
+        return;
+    }
+    m_view.bringForward();
+}
+
 void MainPresenter::followVisibility() {
     // A window that is hidden in the tray or minimised shows nothing, so it
     // decodes, formats and draws nothing either; shown again, its clock is

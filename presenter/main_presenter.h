@@ -79,6 +79,12 @@ public:
     void trayMenuAboutToShow() override;
     void trayMenuChosen(TrayChoice choice) override;
 
+    // Another copy of the program was started and ends, handing over to this
+    // one: the window comes forward instead. Hidden in the tray or minimised,
+    // it comes back as the tray's 显示主窗口 brings it (restored, centred);
+    // shown, it is raised and made active where it is.
+    void anotherCopyStarted();
+
     // "关机 于 12月12日 22:30:00" for the next action; empty when none.
     std::string taskLine() const;
     // The tray icon's tooltip: the next action and the time left to it

@@ -8,6 +8,8 @@
 
 namespace velmora::presenter {
 
+class MainViewListener;
+
 // What the user has set in the main window, read and applied as a whole. Box
 // texts are kept as the boxes hold them; a selection of -1 means none.
 struct MainForm {
@@ -90,6 +92,9 @@ class MainView {
 public:
     virtual ~MainView() = default;
 
+    // Who hears what the user does; none (nullptr): nobody, from now on.
+    virtual void setListener(MainViewListener* listener) = 0;
+
     virtual MainForm readForm() const = 0;
     // Writes the form into the controls, box texts as they are (the presenters
     // have run the boxes' input rules on them), a selection past the last item
@@ -120,6 +125,7 @@ public:
     virtual void showMinimised() = 0;        // the first showing, as an icon, not in front
     virtual void hideWindow() = 0;           // into the tray
     virtual void showRestored() = 0;         // back from the tray, centred, in front
+    virtual void bringForward() = 0;         // a shown window in front and active, where it is
     virtual bool trayAvailable() const = 0;  // a tray shows icons now
     virtual void putTrayIcon(const std::string& toolTip) = 0;  // adds it, or refreshes the one
     virtual void setTrayTip(const std::string& toolTip) = 0;   // the icon's tooltip only

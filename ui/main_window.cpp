@@ -298,6 +298,11 @@ void MainWindow::showRestored() {
     activateWindow();
 }
 
+void MainWindow::bringForward() {
+    raise();
+    activateWindow();
+}
+
 bool MainWindow::trayAvailable() const {
     return m_shell.systemTrayAvailable();
 }

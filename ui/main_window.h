@@ -57,7 +57,7 @@ public:
     ~MainWindow() override;
 
     // Where the user's doings go; set before the window is shown.
-    void setListener(presenter::MainViewListener* listener) { m_listener = listener; }
+    void setListener(presenter::MainViewListener* listener) override { m_listener = listener; }
 
     // The control of that name, or nullptr.
     template <typename T = QWidget>
@@ -84,6 +84,7 @@ public:
     void showMinimised() override;
     void hideWindow() override;
     void showRestored() override;
+    void bringForward() override;
     bool trayAvailable() const override;
     void putTrayIcon(const std::string& toolTip) override;
     void setTrayTip(const std::string& toolTip) override;

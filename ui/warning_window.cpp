@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "presenter/warning_presenter.h"
 #include "ui/push_button.h"
-#include "ui/qt_timers.h"
 #include "ui/transparent_label.h"
 #include "ui/window_font.h"
 
@@ -184,7 +184,7 @@ WarningWindow::WarningWindow(const QString& actionText, const QString& leadText,
 }
 
 WarningWindow::~WarningWindow() {
-    // Deleted while still open (the opener going, say): the count must not go
+    // Deleted while still open (its factory going, say): the count must not go
     // on driving a window that is no more.
     if (presenter::WarningViewListener* listener = takeListener()) {
         listener->closedBySystem();
@@ -311,42 +311,18 @@ void WarningWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-WarningWindowOpener::WarningWindowOpener(QIcon icon, SkinStep skinStep)
-    : m_icon(std::move(icon)),
-      m_skinStep(std::move(skinStep)),
-      m_qtTimers(std::make_unique<QtTimers>()),
-      m_presenter(*this, *m_qtTimers) {
+WarningWindowFactory::WarningWindowFactory(QIcon icon, SkinStep skinStep)
+    : m_icon(std::move(icon)), m_skinStep(std::move(skinStep)) {
 }
 
-WarningWindowOpener::WarningWindowOpener(QIcon icon, SkinStep skinStep, presenter::Timers& timers)
-    : m_icon(std::move(icon)), m_skinStep(std::move(skinStep)), m_presenter(*this, timers) {
-}
-
-WarningWindowOpener::~WarningWindowOpener() {
+WarningWindowFactory::~WarningWindowFactory() {
     // At once, not on the next turn of the event loop, which may never come
-    // when the program is ending. An open window tells the presenter it went.
+    // when the program is ending. A window still open tells its presenter it
+    // went.
     delete m_window.data();
 }
 
-void WarningWindowOpener::open(const QString& actionText, std::chrono::milliseconds untilAction) {
-    m_presenter.open(actionText.toStdString(), untilAction);
-}
-
-void WarningWindowOpener::close() {
-    m_presenter.close();
-}
-
-void WarningWindowOpener::setChoices(std::function<void()> cancel, std::function<void()> postpone) {
-    m_presenter.setChoices(std::move(cancel), std::move(postpone));
-}
-
-WarningWindow* WarningWindowOpener::window() const {
-    // A window closed in this turn of the event loop has gone already, though
-    // Qt deletes it only on the next.
-    return m_presenter.isOpen() ? m_window.data() : nullptr;
-}
-
-presenter::WarningView& WarningWindowOpener::makeView(presenter::WarningViewListener& listener) {
+presenter::WarningView& WarningWindowFactory::makeView(presenter::WarningViewListener& listener) {
     auto* window = new WarningWindow(m_icon, &listener);
     m_window = window;
     if (m_skinStep) {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
-#include <memory>
 
 #include <QFont>
 #include <QIcon>
@@ -13,7 +11,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "presenter/warning_presenter.h"
 #include "presenter/warning_view.h"
 
 namespace velmora::ui {
@@ -111,47 +108,31 @@ private:
     int m_alpha = 255;
 };
 
-// Opens the warning window, one at a time, and returns at once: a Qt adapter
-// around presenter::WarningPresenter, making WarningWindows for it. Both
-// watchers call open() at the warning moment, the repeat-watcher too: nothing
-// opens the window modally, and the main window stays usable while it counts.
-class WarningWindowOpener final : private presenter::WarningViewFactory {
+// Makes the Qt warning windows for presenter::WarningPresenter, which opens
+// them one at a time and runs their lives; the window made last goes with the
+// factory, at once, when it is still there.
+class WarningWindowFactory final : public presenter::WarningViewFactory {
 public:
     // The skin step for a new window, run before it is shown. Empty: the window
     // keeps its own look.
     using SkinStep = std::function<void(QWidget& window)>;
 
-    // icon: the program's icon, the one of the main window and the tray. The
-    // windows run on Qt's timers.
-    explicit WarningWindowOpener(QIcon icon, SkinStep skinStep = {});
-    // The same on other timers, such as a test's on virtual time; `timers`
-    // must outlive the opener.
-    WarningWindowOpener(QIcon icon, SkinStep skinStep, presenter::Timers& timers);
-    // A window still counting goes with the opener, at once.
-    ~WarningWindowOpener() override;
-    WarningWindowOpener(const WarningWindowOpener&) = delete;
-    WarningWindowOpener& operator=(const WarningWindowOpener&) = delete;
+    // icon: the program's icon, the one of the main window and the tray.
+    explicit WarningWindowFactory(QIcon icon, SkinStep skinStep = {});
+    ~WarningWindowFactory() override;
+    WarningWindowFactory(const WarningWindowFactory&) = delete;
+    WarningWindowFactory& operator=(const WarningWindowFactory&) = delete;
 
-    // Opens a window on the primary screen counting down untilAction, or,
-    // while one is open, brings that one forward and leaves it as it is.
-    void open(const QString& actionText, std::chrono::milliseconds untilAction);
-    // Closes the open window at once, if any: its task was cancelled or put off.
-    void close();
-    // What the windows' "取消本次" and "推迟5分钟" buttons do.
-    void setChoices(std::function<void()> cancel, std::function<void()> postpone);
-
-    // The open window, or nullptr once it has closed (even before Qt has
-    // deleted it).
-    WarningWindow* window() const;
-
-private:
     presenter::WarningView& makeView(presenter::WarningViewListener& listener) override;
 
+    // The window made last until Qt deletes it (a closed one goes on the next
+    // turn of the event loop), else nullptr.
+    WarningWindow* lastWindow() const { return m_window.data(); }
+
+private:
     QIcon m_icon;
     SkinStep m_skinStep;
-    std::unique_ptr<presenter::Timers> m_qtTimers;  // when none were given
-    QPointer<WarningWindow> m_window;               // the one made last
-    presenter::WarningPresenter m_presenter;
+    QPointer<WarningWindow> m_window;  // the one made last
 };
 
 }  // namespace velmora::ui

@@ -3,11 +3,15 @@
 // window beside the main window, before the watchers open it themselves.
 //   velmora_warning_preview [action [lead]]     defaults: 关机 30
 
+#include <chrono>
+
 #include <QApplication>
 #include <QIcon>
 #include <QObject>
 #include <QString>
 
+#include "presenter/warning_presenter.h"
+#include "ui/qt_timers.h"
 #include "ui/warning_window.h"
 
 int main(int argc, char* argv[]) {
@@ -16,8 +20,11 @@ int main(int argc, char* argv[]) {
     const QString action = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("关机");
     const QString lead = arguments.size() > 2 ? arguments.at(2) : QStringLiteral("30");
 
-    velmora::ui::WarningWindowOpener opener{QIcon()};
-    opener.open(action, lead);
-    QObject::connect(opener.window(), &QObject::destroyed, &application, &QApplication::quit);
+    velmora::ui::QtTimers timers;
+    velmora::ui::WarningWindowFactory windows{QIcon()};
+    velmora::presenter::WarningPresenter warning(windows, timers);
+    // The lead's whole seconds left to the action.
+    warning.open(action.toStdString(), std::chrono::seconds{lead.toInt()});
+    QObject::connect(windows.lastWindow(), &QObject::destroyed, &application, &QApplication::quit);
     return QApplication::exec();
 }

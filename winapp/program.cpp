@@ -21,9 +21,8 @@
 #include "platform/windows/windows_clock.h"
 #include "platform/windows/windows_file_places.h"
 #include "platform/windows/windows_time_events.h"
-#include "presenter/main_presenter.h"
+#include "presenter/program.h"
 #include "presenter/program_state.h"
-#include "presenter/services.h"
 #include "presenter/skin_numbers.h"
 #include "winapp/single_instance.h"
 #include "winskin/skin_library_windows.h"
@@ -134,40 +133,27 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     if (mainWindowMade) {
         mainWindowMade(window->handle());
     }
-    const presenter::Services services{
-        clock,
-        settingsFile,
-        autostart,
-        power,
-        location ? location->folder + "\\" + location->fileName : std::string{},
-        *timers};
-
-    // Each warning window reskins the whole program with the warning's skin;
-    // SkinNumber, which a save stores, stays the user's.
-    winui::WarningWindows warning(*timers, winui::MainWindow::programIcon(false),
-                                  [&skins](HWND) { skins.apply(presenter::kDefaultSkin); });
-    presenter::MainPresenter presenter(
-        *window, services, state,
-        presenter::SchedulePresenter::Warning{
-            [&warning](const std::string& action, std::chrono::milliseconds untilAction) {
-                warning.open(action, untilAction);
-            },
-            [&warning] { warning.close(); }});
-    warning.setChoices([&presenter] { presenter.schedule().cancelThisOccurrence(); },
-                       [&presenter] { presenter.schedule().postpone(); });
-    window->setListener(&presenter);
-    presenter.start();
-    // A setting of the wall clock or a resume wakes the sleeping watchers at
-    // once; Windows tells the main window of both.
+    // Windows tells the main window when the wall clock was set or the machine
+    // resumed; another copy's request to come forward arrives there too.
     platform::WindowsTimeEvents timeEvents;
-    timeEvents.setListener([&presenter](platform::TimeChange) { presenter.timeChanged(); });
     window->setSystemObserver(
         [&timeEvents](UINT message, WPARAM wParam) { timeEvents.windowMessage(message, wParam); });
+    // Each warning window reskins the whole program with the warning's skin;
+    // SkinNumber, which a save stores, stays the user's.
+    winui::WarningWindowFactory warningWindows(
+        winui::MainWindow::programIcon(false),
+        [&skins](HWND) { skins.apply(presenter::kDefaultSkin); });
+    presenter::Program program(
+        {clock, settingsFile, autostart, power,
+         location ? location->folder + "\\" + location->fileName : std::string{}, *timers},
+        timeEvents, *window, warningWindows, std::move(state));
+    window->setActivationObserver([&program] { program.anotherCopyStarted(); });
+    program.start();
 
     // Nothing is saved at exit; the state goes with the stack.
     const int exitCode = winui::RunMessageLoop(*window);
+    window->setActivationObserver({});
     window->setSystemObserver({});
-    window->setListener(nullptr);
     return exitCode;
 }
 

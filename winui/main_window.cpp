@@ -186,10 +186,8 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (message == m_activate && m_activate != 0) {
                 // Another copy was started: this one comes forward instead.
-                if (!isShown() || isMinimised()) {
-                    showRestored();
-                } else {
-                    SetForegroundWindow(m_window);
+                if (m_activationObserver) {
+                    m_activationObserver();
                 }
                 return 0;
             }

@@ -50,7 +50,14 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
-    void setListener(presenter::MainViewListener* listener) { m_listener = listener; }
+    void setListener(presenter::MainViewListener* listener) override { m_listener = listener; }
+
+    // Another copy of the program asked this one to come forward
+    // (activateRunningWindow()): the observer brings the window forward
+    // (presenter::Program::anotherCopyStarted()). None: the request is dropped.
+    void setActivationObserver(std::function<void()> observer) {
+        m_activationObserver = std::move(observer);
+    }
 
     // What Windows tells every top-level window about the system: the clock
     // was set (WM_TIMECHANGE), the power state changed (WM_POWERBROADCAST).
@@ -82,6 +89,7 @@ public:
     void showMinimised() override;
     void hideWindow() override;
     void showRestored() override;
+    void bringForward() override;
     bool trayAvailable() const override;
     void putTrayIcon(const std::string& toolTip) override;
     void setTrayTip(const std::string& toolTip) override;
@@ -147,6 +155,7 @@ private:
     SkinLibrary* m_skins;
     presenter::MainViewListener* m_listener = nullptr;
     SystemObserver m_systemObserver;
+    std::function<void()> m_activationObserver;
     HWND m_window = nullptr;
     UINT m_dpi = 96;
     Font m_font;

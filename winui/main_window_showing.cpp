@@ -53,6 +53,10 @@ void MainWindow::showRestored() {
     SetForegroundWindow(m_window);
 }
 
+void MainWindow::bringForward() {
+    SetForegroundWindow(m_window);
+}
+
 void MainWindow::stateChanged() {
     if (m_listener != nullptr && !m_closing) {
         m_listener->windowStateChanged();

@@ -361,30 +361,18 @@ LRESULT CALLBACK WarningWindow::buttonProcedure(HWND button, UINT message, WPARA
     return DefSubclassProc(button, message, wParam, lParam);
 }
 
-WarningWindows::WarningWindows(presenter::Timers& timers, HICON icon, SkinStep skinStep)
-    : m_icon(icon), m_skinStep(std::move(skinStep)), m_presenter(*this, timers) {
+WarningWindowFactory::WarningWindowFactory(HICON icon, SkinStep skinStep)
+    : m_icon(icon), m_skinStep(std::move(skinStep)) {
 }
 
-WarningWindows::~WarningWindows() = default;
+WarningWindowFactory::~WarningWindowFactory() = default;
 
-void WarningWindows::open(const std::string& actionText, std::chrono::milliseconds untilAction) {
-    m_presenter.open(actionText, untilAction);
-}
-
-void WarningWindows::close() {
-    m_presenter.close();
-}
-
-void WarningWindows::setChoices(std::function<void()> cancel, std::function<void()> postpone) {
-    m_presenter.setChoices(std::move(cancel), std::move(postpone));
-}
-
-presenter::WarningView& WarningWindows::makeView(presenter::WarningViewListener& listener) {
-    m_window = new WarningWindow(m_icon, &listener);
+presenter::WarningView& WarningWindowFactory::makeView(presenter::WarningViewListener& listener) {
+    auto* window = new WarningWindow(m_icon, &listener);  // goes by closing
     if (m_skinStep) {
-        m_skinStep(m_window->handle());
+        m_skinStep(window->handle());
     }
-    return *m_window;
+    return *window;
 }
 
 }  // namespace velmora::winui

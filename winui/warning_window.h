@@ -2,13 +2,10 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 
 #include "base/window_class_windows.h"
-#include "presenter/timers.h"
-#include "presenter/warning_presenter.h"
 #include "presenter/warning_view.h"
 #include "winui/window_fonts.h"
 
@@ -83,31 +80,24 @@ private:
     int m_handling = 0;  // depth of our own window procedure on the stack
 };
 
-// Opens the warning window, one at a time, and returns at once: the Win32 side
-// of presenter::WarningPresenter, making WarningWindows for it on `timers`.
-class WarningWindows final : private presenter::WarningViewFactory {
+// Makes the Win32 warning windows for presenter::WarningPresenter, which opens
+// them one at a time and runs their lives. A window disposes of itself once it
+// is closed, so the factory keeps none.
+class WarningWindowFactory final : public presenter::WarningViewFactory {
 public:
     // The skin step for a new window, before it shows (the warning skin).
     using SkinStep = std::function<void(HWND window)>;
 
-    WarningWindows(presenter::Timers& timers, HICON icon, SkinStep skinStep = {});
-    ~WarningWindows() override;  // a window still counting goes with it
-    WarningWindows(const WarningWindows&) = delete;
-    WarningWindows& operator=(const WarningWindows&) = delete;
+    explicit WarningWindowFactory(HICON icon, SkinStep skinStep = {});
+    ~WarningWindowFactory() override;
+    WarningWindowFactory(const WarningWindowFactory&) = delete;
+    WarningWindowFactory& operator=(const WarningWindowFactory&) = delete;
 
-    void open(const std::string& actionText, std::chrono::milliseconds untilAction);
-    void close();
-    void setChoices(std::function<void()> cancel, std::function<void()> postpone);
-    // The open window, or nullptr.
-    WarningWindow* window() const { return m_presenter.isOpen() ? m_window : nullptr; }
-
-private:
     presenter::WarningView& makeView(presenter::WarningViewListener& listener) override;
 
+private:
     HICON m_icon;
     SkinStep m_skinStep;
-    WarningWindow* m_window = nullptr;  // the one made last
-    presenter::WarningPresenter m_presenter;
 };
 
 }  // namespace velmora::winui

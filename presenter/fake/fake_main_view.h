@@ -53,7 +53,11 @@ public:
     // "caption", "skinning", "skin N", "form", "calendar", "clock", "tray",
     // "shown". A test clears it when it wants only what follows.
     std::vector<std::string> calls;
+    MainViewListener* listener = nullptr;  // who hears the user, as the view was told
+    int restorations = 0;                  // how many times showRestored ran
+    int broughtForward = 0;                // how many times bringForward ran
 
+    void setListener(MainViewListener* newListener) override { listener = newListener; }
     MainForm readForm() const override {
         ++formReads;
         return form;
@@ -111,7 +115,9 @@ public:
     void showRestored() override {
         shown = true;
         minimised = false;
+        ++restorations;
     }
+    void bringForward() override { ++broughtForward; }
     bool trayAvailable() const override { return tray; }
     void putTrayIcon(const std::string& toolTip) override {
         trayIcon = toolTip;

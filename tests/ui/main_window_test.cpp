@@ -265,7 +265,7 @@ private:
         return *m_window;
     }
 
-    velmora::presenter::ProgramState& state() { return m_program->state; }
+    velmora::presenter::ProgramState& state() { return m_program->state(); }
 
     template <typename T = QWidget>
     T* find(const QString& name) const {
@@ -1044,7 +1044,7 @@ void MainWindowTest::trayIconBeforeFirstShowAndNeverTwo() {
 
     for (int i = 0; i < 5; ++i) {
         m_window->move(20 * i, 10 * i);
-        m_program->presenter.windowStateChanged();
+        m_program->presenter().windowStateChanged();
     }
     settle();
     QCOMPARE(trayIcons().size(), 1);
@@ -1485,7 +1485,7 @@ void MainWindowTest::closingEndsProgram() {
     QVERIFY(trayIcons().isEmpty());
     QCOMPARE(m_exitCodes, std::vector<int>{0});
     // A move of the closed window must not bring the tray icon back.
-    m_program->presenter.windowStateChanged();
+    m_program->presenter().windowStateChanged();
     QVERIFY(trayIcons().isEmpty());
 }
 
@@ -1502,7 +1502,7 @@ void MainWindowTest::closingWithATaskArmedAsksFirst() {
     find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
     find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
-    QVERIFY(m_program->presenter.schedule().onceRunning());
+    QVERIFY(m_program->presenter().schedule().onceRunning());
     const auto close = [this, byEscape] {
         if (byEscape) {
             QTest::keyClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::Key_Escape);
@@ -1518,7 +1518,7 @@ void MainWindowTest::closingWithATaskArmedAsksFirst() {
     QCOMPARE(m_boxButtons, QStringList{"退出/取消"});
     QVERIFY(m_window->isVisible());
     QVERIFY(m_exitCodes.empty());
-    QVERIFY(m_program->presenter.schedule().onceRunning());
+    QVERIFY(m_program->presenter().schedule().onceRunning());
     QCOMPARE(trayIcons().size(), 1);
 
     close();  // 退出
@@ -1535,7 +1535,7 @@ void MainWindowTest::anEndingSessionAsksNothing() {
     find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
     find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
-    QVERIFY(m_program->presenter.schedule().onceRunning());
+    QVERIFY(m_program->presenter().schedule().onceRunning());
 
     QEvent quit(QEvent::Quit);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
@@ -1569,7 +1569,7 @@ void MainWindowTest::trayMenuFollowsWhatIsArmed() {
     find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
     find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
     QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
-    QVERIFY(m_program->presenter.schedule().onceRunning());
+    QVERIFY(m_program->presenter().schedule().onceRunning());
     QCOMPARE(trayIcons().first()->toolTip(), QStringLiteral("关机 于 5月1日 08:15:09，还有 10分"));
     emit menu->aboutToShow();
     QCOMPARE(entries(), (QStringList{"显示主窗口", "(off) 关机 于 5月1日 08:15:09", "取消本次",
@@ -1579,7 +1579,7 @@ void MainWindowTest::trayMenuFollowsWhatIsArmed() {
             action->trigger();
         }
     }
-    QVERIFY(!m_program->presenter.schedule().onceRunning());
+    QVERIFY(!m_program->presenter().schedule().onceRunning());
     QCOMPARE(trayIcons().first()->toolTip(), QStringLiteral("Tarnvel"));
 }
 

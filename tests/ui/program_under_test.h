@@ -19,8 +19,8 @@
 #include "platform/fake/fake_power.h"
 #include "presenter/fake/fake_timers.h"
 #include "presenter/main_presenter.h"
+#include "presenter/program.h"
 #include "presenter/program_state.h"
-#include "presenter/services.h"
 #include "ui/desktop_shell.h"
 #include "ui/main_window.h"
 #include "ui/skins.h"
@@ -54,35 +54,24 @@ public:
                      platform::FakeAutostart& autostart, platform::FakePower& power,
                      ui::DesktopShell shell, ui::MainWindow::MessageBox messageBox,
                      ui::Skins* skins = nullptr, std::string programPath = "/opt/velmora/velmora")
-        : m_clock(clock),
-          timers(clock),
-          services{clock, settingsFile, autostart, power, std::move(programPath), timers},
+        : timers(clock),
           window(std::make_unique<ui::MainWindow>(DayOf(clock.localNow()), std::move(shell),
                                                   std::move(messageBox), skins)),
-          warning(
-              QIcon(ui::MainWindow::programIcon()),
-              [skins](QWidget&) {
-                  if (skins != nullptr) {
-                      skins->applySkin(presenter::kDefaultSkin);
-                  }
-              },
-              timers),
-          presenter(*window, services, state,
-                    presenter::SchedulePresenter::Warning{
-                        [this](const std::string& action, std::chrono::milliseconds untilAction) {
-                            warning.open(QString::fromStdString(action), untilAction);
-                        },
-                        [this] { warning.close(); }}) {
-        warning.setChoices([this] { presenter.schedule().cancelThisOccurrence(); },
-                           [this] { presenter.schedule().postpone(); });
-        window->setListener(&presenter);
+          warningWindows(QIcon(ui::MainWindow::programIcon()),
+                         [skins](QWidget&) {
+                             if (skins != nullptr) {
+                                 skins->applySkin(presenter::kDefaultSkin);
+                             }
+                         }),
+          program({clock, settingsFile, autostart, power, std::move(programPath), timers}, clock,
+                  *window, warningWindows, presenter::ProgramState{}) {
         // The answers to power requests come on a later turn, as from a real backend.
         power.deliverThrough([this](auto work) { timers.later(std::move(work)); });
     }
 
     // main()'s start-up: the creation sequence, the tray icon, the window shown.
     ui::MainWindow& start() {
-        presenter.start();
+        program.start();
         settle();
         return *window;
     }
@@ -106,16 +95,18 @@ public:
         return window->control<T>(QString::fromUtf8(name));
     }
 
-private:
-    platform::FakeClock& m_clock;
+    presenter::MainPresenter& presenter() { return program.main(); }
+    presenter::ProgramState& state() { return program.state(); }
+    // The open warning window, or nullptr once it has closed (even before Qt
+    // has deleted it).
+    ui::WarningWindow* warningWindow() {
+        return program.warning().isOpen() ? warningWindows.lastWindow() : nullptr;
+    }
 
-public:
     presenter::FakeTimers timers;
-    presenter::Services services;
-    presenter::ProgramState state;
     std::unique_ptr<ui::MainWindow> window;
-    ui::WarningWindowOpener warning;
-    presenter::MainPresenter presenter;
+    ui::WarningWindowFactory warningWindows;
+    presenter::Program program;
 };
 
 }  // namespace velmora::test

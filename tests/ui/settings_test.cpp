@@ -121,7 +121,7 @@ private:
     // selection ("组合框1" gives the index), tick ("真" / "假") or date (ISO);
     // "skin", "found", "slots" (their count) and "slotN" from the state.
     QString observed(const QString& name) const {
-        const auto& state = m_program->state;
+        const auto& state = m_program->state();
         if (name == QLatin1String("skin")) {
             return QString::number(state.skinNumber);
         }
@@ -307,11 +307,11 @@ void SettingsTest::saveButtonWritesTheExample() {
     setText("编辑框倒计时", "1");
     setText("编辑框倒计分", "0");
     setText("编辑框倒计秒", "0");
-    const std::vector<std::string> slotsBefore = m_program->state.settingsSlots;
+    const std::vector<std::string> slotsBefore = m_program->state().settingsSlots;
     save();
     QCOMPARE(fileBytes(), TestData("settings/first_save.ini"));
     // The save does not reload the slots.
-    QVERIFY(m_program->state.settingsSlots == slotsBefore);
+    QVERIFY(m_program->state().settingsSlots == slotsBefore);
 
     // Next start: everything comes back. 每日定时 chosen and saved again writes the
     // controls, in place, and no repeat record or marker: a save arms nothing.
@@ -379,7 +379,7 @@ void SettingsTest::startUpSkinStepSeesTheRestoredNumber() {
         writeFile(file);
     }
     startWithSkins();
-    QCOMPARE(m_program->state.skinNumber, skin);
+    QCOMPARE(m_program->state().skinNumber, skin);
 }
 
 void SettingsTest::badFileStartsAndKeepsItsBytes_data() {

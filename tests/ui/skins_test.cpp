@@ -130,10 +130,10 @@ private:
         m_program = std::make_unique<velmora::test::ProgramUnderTest>(
             m_clock, m_file, m_autostart, m_power, velmora::test::NoDesktop(),
             [](const velmora::presenter::MessageBoxContent&) { return true; }, m_skins.get());
-        m_program->state.programFolder = m_folder->path().toStdString();
+        m_program->state().programFolder = m_folder->path().toStdString();
         return m_program->start();
     }
-    velmora::presenter::ProgramState& state() { return m_program->state; }
+    velmora::presenter::ProgramState& state() { return m_program->state(); }
     // The example's settings with `value` in slot 1 (the saved skin).
     void savedSkin(const char* value) {
         QVERIFY(QFile::copy(QStringLiteral(VELMORA_TEST_DATA_DIR "/profile_example.ini"),
@@ -161,7 +161,7 @@ private:
         find<QLineEdit>("编辑框关机提示秒")->setText(QStringLiteral("2"));
         find<QPushButton>("按钮执行")->click();
         m_program->advance(3s);
-        QVERIFY(m_program->warning.window() != nullptr);
+        QVERIFY(m_program->warningWindow() != nullptr);
     }
 
     const QString m_settingsPath =

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -30,14 +32,15 @@
 
 #include "platform/fake/fake_clock.h"
 #include "presenter/fake/fake_timers.h"
+#include "presenter/warning_presenter.h"
 #include "tests/support/hermetic_test_main.h"
 #include "ui/push_button.h"
+#include "ui/qt_timers.h"
 #include "ui/transparent_label.h"
 #include "ui/warning_window.h"
 
 using velmora::presenter::WarningViewListener;
 using velmora::ui::WarningWindow;
-using velmora::ui::WarningWindowOpener;
 using namespace std::chrono_literals;
 
 namespace {
@@ -81,6 +84,33 @@ QString SecondsText(const WarningWindow& window) {
 QPushButton* CloseButton(const WarningWindow& window) {
     return window.findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kCloseButton));
 }
+
+// The warning windows as the program runs them: Qt's windows, made by the
+// factory, their lives run by the presenter.
+class WarningWindowOpener {
+public:
+    using SkinStep = velmora::ui::WarningWindowFactory::SkinStep;
+
+    WarningWindowOpener(QIcon icon, SkinStep skinStep, velmora::presenter::Timers& timers)
+        : m_windows(std::move(icon), std::move(skinStep)), m_presenter(m_windows, timers) {}
+
+    void open(const QString& actionText, std::chrono::milliseconds untilAction) {
+        m_presenter.open(actionText.toStdString(), untilAction);
+    }
+    void close() { m_presenter.close(); }
+    void setChoices(std::function<void()> cancel, std::function<void()> postpone) {
+        m_presenter.setChoices(std::move(cancel), std::move(postpone));
+    }
+    // The open window, or nullptr once it has closed (even before Qt has
+    // deleted it).
+    WarningWindow* window() const {
+        return m_presenter.isOpen() ? m_windows.lastWindow() : nullptr;
+    }
+
+private:
+    velmora::ui::WarningWindowFactory m_windows;
+    velmora::presenter::WarningPresenter m_presenter;
+};
 
 // What a window reports, in order.
 class RecordingListener final : public WarningViewListener {
@@ -170,7 +200,7 @@ private slots:
     void escIsCancelThisOccurrence();
     void workAreaIsThatOfTheScreenItIsOn();
     void openerTakesAStillOpenWindowWithIt();
-    void openerRunsOnQtTimersByDefault();
+    void openerRunsOnQtTimers();
 
 private:
     // Opens a window through the opener, on virtual time, and returns it after
@@ -970,12 +1000,13 @@ void WarningWindowTest::openerTakesAStillOpenWindowWithIt() {
     QCOMPARE(m_timers.armed(), 0);
 }
 
-void WarningWindowTest::openerRunsOnQtTimersByDefault() {
-    // The program's opener: its steps come from Qt's event loop. One slide step
+void WarningWindowTest::openerRunsOnQtTimers() {
+    // On the program's timers its steps come from Qt's event loop. One slide step
     // of 50 ms is all this waits for.
-    m_opener = std::make_unique<WarningWindowOpener>(TestIcon());
-    m_opener->open(QStringLiteral("关机"), std::chrono::seconds{30});
-    QPointer<WarningWindow> window = m_opener->window();
+    velmora::ui::QtTimers qtTimers;
+    WarningWindowOpener opener(TestIcon(), {}, qtTimers);
+    opener.open(QStringLiteral("关机"), std::chrono::seconds{30});
+    QPointer<WarningWindow> window = opener.window();
     QVERIFY(window != nullptr);
     QCOMPARE(window->pos().y(), kScreenHeight - 4);
     QTRY_VERIFY(window->pos().y() < kScreenHeight - 4);

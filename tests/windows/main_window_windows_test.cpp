@@ -119,6 +119,30 @@ TEST(MainWindowSystemMessages, AnEndingSessionEndsTheProgramWithoutTheCloseQuest
     window.setListener(nullptr);
 }
 
+// A second copy's request reaches whoever brings the window forward (the
+// program), and nothing else happens to the window by itself.
+TEST(MainWindowSystemMessages, AnotherCopysRequestReachesTheActivationObserverUntilItIsCleared) {
+    MainWindow window(2026y / 5 / 1d, NoBoxes(), nullptr);
+    int requests = 0;
+    window.setActivationObserver([&requests] { ++requests; });
+    const auto deliver = [] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+    };
+    ASSERT_TRUE(MainWindow::activateRunningWindow());
+    deliver();
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(window.isShown());  // hidden as made: the observer decides
+
+    window.setActivationObserver({});
+    ASSERT_TRUE(MainWindow::activateRunningWindow());
+    deliver();
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(window.isShown());
+}
+
 // ------------------------------------------------------------ the message box
 
 // What the box showed, seen from inside its own message loop, and how it was
