@@ -12,6 +12,7 @@
 #include "base/texts.h"
 #include "base/wide_text_windows.h"
 #include "presenter/input_rules.h"
+#include "texts/catalogue.h"
 #include "winui/animation.h"
 #include "winui/dpi.h"
 #include "winui/main_window_layout.h"
@@ -48,6 +49,8 @@ enum TrayMenuId : UINT { kShowWindow = 1, kCancelThis, kPostpone, kExit };
 using presenter::BoxName;
 using presenter::ButtonName;
 using presenter::ModeName;
+
+using texts::TextId;
 
 std::wstring Wide(const std::string& text) {
     return base::WideFromUtf8(text);
@@ -159,7 +162,7 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
     int id = kFirstControlId;
     bool firstRadio = true;
     for (const ControlPlace& place : MainWindowControls()) {
-        const std::wstring text = Wide(place.text);
+        const std::wstring text = Wide(presenter::ControlText(place));
         HWND window = nullptr;
         HWND spin = nullptr;
         switch (place.kind) {
@@ -181,8 +184,9 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 window = MakeChild(m_window, DATETIMEPICK_CLASSW, L"",
                                    DTS_SHORTDATEFORMAT | WS_TABSTOP, 0, id);
                 if (window != nullptr) {
+                    const std::wstring format = Wide(texts::Text(texts::TextId::DateBoxFormat));
                     SendMessageW(window, DTM_SETFORMATW, 0,
-                                 reinterpret_cast<LPARAM>(L"yyyy'年'M'月'd'日'"));
+                                 reinterpret_cast<LPARAM>(format.c_str()));
                     SYSTEMTIME range[2] = {kFirstDay, kLastDay};
                     SendMessageW(window, DTM_SETRANGE, GDTR_MIN | GDTR_MAX,
                                  reinterpret_cast<LPARAM>(range));
@@ -219,14 +223,10 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 window = MakeChild(m_window, WC_COMBOBOXW, L"",
                                    CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, id);
                 if (window != nullptr) {
-                    std::string_view items = place.text;
-                    while (!items.empty()) {
-                        const size_t bar = items.find('|');
-                        const std::wstring item = Wide(std::string(items.substr(0, bar)));
+                    for (const std::string& caption : presenter::ControlItems(place)) {
+                        const std::wstring item = Wide(caption);
                         SendMessageW(window, CB_ADDSTRING, 0,
                                      reinterpret_cast<LPARAM>(item.c_str()));
-                        items = bar == std::string_view::npos ? std::string_view{}
-                                                              : items.substr(bar + 1);
                     }
                 }
                 break;
@@ -242,7 +242,6 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 window = m_animation->handle();
                 break;
             case ControlKind::AnimationObject:  // not in this view's list of controls
-            case ControlKind::LunarDateBox:
                 break;
         }
         if (window == nullptr) {
@@ -664,15 +663,16 @@ void MainWindow::showTrayMenu() {
     // Filled just before it shows, from what is armed at that moment.
     m_listener->trayMenuAboutToShow();
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, kShowWindow, L"显示主窗口");
+    AppendMenuW(menu, MF_STRING, kShowWindow, Wide(texts::Text(TextId::TrayShowWindow)).c_str());
     if (!m_trayMenu.taskLine.empty()) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, Wide(m_trayMenu.taskLine).c_str());
-        AppendMenuW(menu, MF_STRING, kCancelThis, L"取消本次");
-        AppendMenuW(menu, MF_STRING, kPostpone, L"推迟5分钟");
+        AppendMenuW(menu, MF_STRING, kCancelThis,
+                    Wide(texts::Text(TextId::TrayCancelThis)).c_str());
+        AppendMenuW(menu, MF_STRING, kPostpone, Wide(texts::Text(TextId::TrayPostpone)).c_str());
     }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kExit, L"退出");
+    AppendMenuW(menu, MF_STRING, kExit, Wide(texts::Text(TextId::TrayExit)).c_str());
     POINT cursor;
     GetCursorPos(&cursor);
     // The menu closes when the user clicks elsewhere only while the window is

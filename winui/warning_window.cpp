@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "base/wide_text_windows.h"
+#include "texts/catalogue.h"
 #include "winui/dpi.h"
 
 namespace velmora::winui {
@@ -105,7 +106,8 @@ WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listene
     // A tool window stays out of the taskbar. Topmost: a warning under another
     // window, a full-screen one or the taskbar warns nobody. Whether it takes
     // the keyboard is decided as it shows (showWindow).
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, L"提示！",
+    const std::wstring title = base::WideFromUtf8(texts::Text(texts::TextId::WarningWindowTitle));
+    m_window = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, title.c_str(),
                                WS_POPUP | WS_CLIPCHILDREN, (screenWidth - width) / 2,
                                (screenHeight - height) / 2, width, height, nullptr, nullptr,
                                instance, this);
@@ -135,11 +137,15 @@ void WarningWindow::makeControls() {
     for (const Placement* place : kPlaces) {
         const bool button =
             place == &kCloseButtonPlace || place == &kCancelPlace || place == &kPostponePlace;
-        const wchar_t* text = place == &kCloseButtonPlace ? L"X"
-                              : place == &kUnitPlace      ? L"秒"
-                              : place == &kCancelPlace    ? L"取消本次"
-                              : place == &kPostponePlace  ? L"推迟5分钟"
-                                                          : L"";
+        const std::wstring caption =
+            place == &kCloseButtonPlace ? L"X"
+            : place == &kUnitPlace      ? base::WideFromUtf8(texts::Text(texts::TextId::SecondUnit))
+            : place == &kCancelPlace
+                ? base::WideFromUtf8(texts::Text(texts::TextId::TrayCancelThis))
+            : place == &kPostponePlace
+                ? base::WideFromUtf8(texts::Text(texts::TextId::TrayPostpone))
+                : L"";
+        const wchar_t* text = caption.c_str();
         // Owner-drawn buttons: their look is the window's (DrawButton), and a
         // skinning library leaves them as they are.
         const DWORD style = button ? DWORD{BS_OWNERDRAW} : DWORD{SS_LEFT | SS_NOPREFIX};
