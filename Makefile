@@ -20,7 +20,7 @@ SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 
 # What clang-tidy checks: the layers without a window toolkit (the Qt layers would add
 # more than twice their time).
-TIDY_FOLDERS := base|calendar|persist|platform|presenter|schedule
+TIDY_FOLDERS := base|calendar|persist|platform|presenter|schedule|texts
 
 .PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
 	package format clean build-windows test-windows windows-tests test-plain-sanitized \

@@ -8,6 +8,7 @@
 
 #include "app/application_info.h"
 #include "platform/autostart.h"
+#include "texts/catalogue.h"
 
 namespace velmora::app {
 
@@ -59,24 +60,12 @@ const char kHelpEnglish[] =
     "  1  a copy is running but did not answer\n"
     "  2  a wrong option or argument\n";
 
-const char kHelpChinese[] =
-    "用法：velmora [选项]\n"
-    "Velmora，桌面定时关机程序：在你选定的时刻关机、重启、注销、强制关机\n"
-    "或关闭显示器。\n"
-    "\n"
-    "不带选项时打开程序窗口。已有一个 Velmora 在运行时，再次启动会把它的\n"
-    "窗口带到最前，然后立即结束。\n"
-    "\n"
-    "选项：\n"
-    "  -h, --help     显示本帮助并退出\n"
-    "  -v, --version  显示版本并退出\n"
-    "      --tray     启动时窗口隐藏在托盘中；恢复每日、每周定时任务的\n"
-    "                 开机启动项这样启动本程序\n"
-    "\n"
-    "退出状态：\n"
-    "  0  正常结束，或已把正在运行的程序带到最前\n"
-    "  1  已有程序在运行，但没有回应\n"
-    "  2  选项或参数有误\n";
+// The Chinese answers are the catalogue's; the English ones, for a user whose
+// desktop speaks another language, stay here until the catalogue has a table
+// for them.
+QString Catalogued(texts::TextId id, const QString& argument = {}) {
+    return QString::fromStdString(texts::Text(id, {argument.toStdString()}));
+}
 
 CommandLineAnswer UsageError(AnswerLanguage language, const QString& englishProblem,
                              const QString& chineseProblem) {
@@ -86,7 +75,8 @@ CommandLineAnswer UsageError(AnswerLanguage language, const QString& englishProb
     const QString name = QString::fromLatin1(kCommandName);
     if (language == AnswerLanguage::Chinese) {
         answer.standardError =
-            QStringLiteral("%1：%2\n请用“%1 --help”查看用法。\n").arg(name, chineseProblem);
+            QString::fromStdString(texts::Text(texts::TextId::CommandLineUsageError,
+                                               {name.toStdString(), chineseProblem.toStdString()}));
     } else {
         answer.standardError = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
                                    .arg(name, englishProblem);
@@ -124,7 +114,8 @@ AnswerLanguage AnswerLanguageFor(const QStringList& uiLanguages) {
 }
 
 QString HelpText(AnswerLanguage language) {
-    return QString::fromUtf8(language == AnswerLanguage::Chinese ? kHelpChinese : kHelpEnglish);
+    return language == AnswerLanguage::Chinese ? Catalogued(texts::TextId::CommandLineHelp)
+                                               : QString::fromUtf8(kHelpEnglish);
 }
 
 QString VersionText() {
@@ -163,18 +154,18 @@ CommandLineAnswer ReadCommandLine(const QStringList& arguments, AnswerLanguage l
         if (!unknown.isEmpty()) {
             const QString typed = TypedOption(arguments, unknown.constFirst());
             return UsageError(language, QStringLiteral("unknown option '%1'").arg(typed),
-                              QStringLiteral("未知的选项“%1”").arg(typed));
+                              Catalogued(texts::TextId::UnknownOption, typed));
         }
         // The only other failure: one of Qt's options that takes a value came
         // last, without it.
         const QString& last = arguments.constLast();
         return UsageError(language, QStringLiteral("option '%1' needs a value").arg(last),
-                          QStringLiteral("选项“%1”缺少值").arg(last));
+                          Catalogued(texts::TextId::OptionNeedsValue, last));
     }
     if (!parser.positionalArguments().isEmpty()) {
         const QString extra = parser.positionalArguments().constFirst();
         return UsageError(language, QStringLiteral("unexpected argument '%1'").arg(extra),
-                          QStringLiteral("多余的参数“%1”").arg(extra));
+                          Catalogued(texts::TextId::UnexpectedArgument, extra));
     }
     CommandLineAnswer answer;
     if (parser.isSet(help)) {

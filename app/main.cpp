@@ -31,6 +31,8 @@
 #include "platform/program_location.h"
 #include "presenter/program.h"
 #include "presenter/program_state.h"
+#include "presenter/services.h"
+#include "texts/catalogue.h"
 #include "ui/desktop_shell.h"
 #include "ui/fatal_error.h"
 #include "ui/main_window.h"
@@ -59,10 +61,7 @@ int main(int argc, char* argv[]) {
 
     presenter::ProgramState state;
     state.startInTray = commandLine.startInTray;
-    if (location) {
-        state.programFolder = location->folder;
-        state.programFileName = location->fileName;
-    }
+    const std::string programFolder = location ? location->folder : std::string{};
 
     // The window's repaints are small (the hourglass, the clock's labels): sent
     // over the X connection they cost little, while X's shared memory makes
@@ -113,10 +112,10 @@ int main(int argc, char* argv[]) {
     // it cannot be loaded the start-up ends the program with the fatal box. An
     // installed program loads the library installed with it instead and writes
     // nothing into its own folder.
-    const auto installedSkins = app::InstalledSkinLibrary(state.programFolder);
-    ui::Skins skins(installedSkins ? std::string{} : state.programFolder,
+    const auto installedSkins = app::InstalledSkinLibrary(programFolder);
+    ui::Skins skins(installedSkins ? std::string{} : programFolder,
                     installedSkins ? app::InstalledSkinLibraryLoader(*installedSkins)
-                                   : ui::ProgramSkinLibrary(state.programFolder));
+                                   : ui::ProgramSkinLibrary(programFolder));
     std::unique_ptr<ui::MainWindow> window;
     try {
         const std::chrono::year_month_day today = base::LocalDay(clock.localNow());
@@ -125,7 +124,8 @@ int main(int argc, char* argv[]) {
                   static_cast<int>(unsigned{today.day()})),
             ui::SystemDesktopShell(), ui::ShowMessageBox, &skins);
     } catch (...) {
-        return ui::ShowFatalErrorBox(QStringLiteral("载入启动窗口失败"));
+        return ui::ShowFatalErrorBox(
+            QString::fromStdString(texts::Text(texts::TextId::StartWindowNotLoaded)));
     }
     // Each warning window reskins the whole program with the warning's skin;
     // SkinNumber, which a save stores, stays the user's.

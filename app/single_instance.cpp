@@ -19,11 +19,17 @@
 #include <QStandardPaths>
 
 #include "app/command_line.h"
+#include "texts/catalogue.h"
 #include "ui/message_box.h"
 
 namespace velmora::app {
 
 namespace {
+
+// A catalogue text whose markers Qt fills.
+QString QtPattern(texts::TextId id) {
+    return QString::fromStdString(std::string(texts::Pattern(id)));
+}
 
 const QString kApplicationInterface = QStringLiteral("org.freedesktop.Application");
 
@@ -239,7 +245,7 @@ std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
         case SingleInstance::Claim::First:
             break;
         case SingleInstance::Claim::FirstOnBus:
-            note = chinese ? QStringLiteral("未经会话总线启动的 Velmora 将找不到本程序（%1）。")
+            note = chinese ? QtPattern(texts::TextId::InstanceNotOnBus)
                            : QStringLiteral(
                                  "copies started without the session bus cannot find this "
                                  "one (%1).");
@@ -248,33 +254,32 @@ std::optional<int> ClaimProgramInstance(SingleInstance& instance) {
             exitCode = 0;
             break;
         case SingleInstance::Claim::Unanswered:
-            note = chinese ? QStringLiteral("已有一个 Velmora 在运行，但它没有回应（%1）。")
+            note = chinese ? QtPattern(texts::TextId::InstanceUnanswered)
                            : QStringLiteral("a copy of Velmora runs but does not answer (%1).");
             exitCode = 1;
             break;
         case SingleInstance::Claim::Unguarded:
             note =
                 chinese
-                    ? QStringLiteral("无法确认是否已有 Velmora 在运行（%1），不启动。")
+                    ? QtPattern(texts::TextId::InstanceUnguarded)
                     : QStringLiteral("cannot tell whether another copy runs (%1); not starting.");
             exitCode = 1;
             break;
     }
     if (!note.isEmpty()) {
-        const QString line = QStringLiteral("velmora%1%2\n")
-                                 .arg(chinese ? QStringLiteral("：") : QStringLiteral(": "),
-                                      note.arg(instance.problem()));
+        const QString told = note.arg(instance.problem());
+        const QString line =
+            chinese ? QString::fromStdString(texts::Text(texts::TextId::DiagnosticLine,
+                                                         {"velmora", told.toStdString()}))
+                    : QStringLiteral("velmora: %1\n").arg(told);
         std::fputs(line.toLocal8Bit().constData(), stderr);
     }
     if (claim == SingleInstance::Claim::Unguarded) {
         // A copy started from a menu has no terminal to read: the box says it
         // too. Two copies would each run the saved daily task.
         ui::ShowMessageBox(presenter::PlainMessageBox(
-            QStringLiteral("无法确认是否已有另一个 Velmora 在运行（%1）。\n"
-                           "为免同一个定时任务执行两次，本次不启动。")
-                .arg(instance.problem())
-                .toStdString(),
-            "信息提示!", presenter::BoxStyle::Exclamation));
+            texts::Text(texts::TextId::InstanceUnguardedBox, {instance.problem().toStdString()}),
+            texts::Text(texts::TextId::NoticeTitle), presenter::BoxStyle::Exclamation));
     }
     return exitCode;
 }

@@ -12,6 +12,8 @@
 // the texts kept in settings files, a text read here ends at its first zero byte.
 namespace velmora::base {
 
+// The settings file's form of a moment, which its bytes must keep whatever
+// language the program shows (the clock shows texts::ShownDateTime):
 // "2024年1月5日", then "9时5分7秒" / "9时5分" / "9时" as the second, minute or
 // hour is the first non-zero field from the right; nothing for midnight. The
 // parts are read as YearOf ... SecondOf read them (clamped, nearest second).

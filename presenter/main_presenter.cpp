@@ -8,32 +8,36 @@
 #include "presenter/input_rules.h"
 #include "schedule/clock_tick.h"
 #include "schedule/target_moment.h"
+#include "texts/catalogue.h"
 
 namespace velmora::presenter {
 
+using texts::Text;
+using texts::TextId;
+
 std::string MainPresenter::caption() {
-    return "Velmora 原创By: Quorin";
+    return Text(TextId::WindowCaption);
 }
 
 std::string MainPresenter::trayTip() {
-    return "Tarnvel";
+    return Text(TextId::TrayTip);
 }
 
 std::string MainPresenter::savedCaption() {
-    return caption() + " — 设置已保存";
+    return Text(TextId::SavedCaption, {caption()});
 }
 
 MessageBoxContent MainPresenter::saveFailedBox(const std::string& settingsPath) {
-    return PlainMessageBox(
-        "设置未能保存：无法写入 " + settingsPath + "\n该文件可能是只读的，或正被其他程序占用。",
-        "错误提示！", BoxStyle::Exclamation);
+    return PlainMessageBox(Text(TextId::SaveFailed, {settingsPath}), Text(TextId::ErrorTitle),
+                           BoxStyle::Exclamation);
 }
 
 MessageBoxContent MainPresenter::leaveQuestion(const SchedulePresenter::NextAction& next) {
-    const std::string action = next.actionText.empty() ? std::string("执行") : next.actionText;
-    return {"已启动的任务（" + action + "，" + SchedulePresenter::shortMomentText(next.moment) +
-                "）将被取消。确定退出吗？",
-            SchedulePresenter::noticeTitle(), BoxStyle::ExclamationOkCancel, "退出", "取消"};
+    const std::string action =
+        next.actionText.empty() ? Text(TextId::DefaultActionName) : next.actionText;
+    return {Text(TextId::LeaveQuestion, {action, SchedulePresenter::shortMomentText(next.moment)}),
+            SchedulePresenter::noticeTitle(), BoxStyle::ExclamationOkCancel,
+            Text(TextId::ExitButton), Text(TextId::CancelButton)};
 }
 
 MainPresenter::MainPresenter(MainView& view, const Services& services, ProgramState& state,
@@ -259,8 +263,9 @@ void MainPresenter::trayClicked(TrayClick click, bool singleClickToggles) {
 namespace {
 
 std::string TaskLine(const SchedulePresenter::NextAction& next) {
-    return (next.actionText.empty() ? std::string("执行") : next.actionText) + " 于 " +
-           SchedulePresenter::momentText(next.moment);
+    return Text(TextId::TaskLine,
+                {next.actionText.empty() ? Text(TextId::DefaultActionName) : next.actionText,
+                 SchedulePresenter::momentText(next.moment)});
 }
 
 }  // namespace
@@ -284,13 +289,14 @@ std::string MainPresenter::trayTipFor(
         schedule::SecondsOf(base::CurrentDateTime(m_services.clock.localNow()));
     std::string leftText;
     if (left < 60) {
-        leftText = "不到1分钟";
+        leftText = Text(TextId::LessThanAMinute);
     } else if (left < 3600) {
-        leftText = base::IntToText(left / 60) + "分";
+        leftText = Text(TextId::MinutesLeft, {base::IntToText(left / 60)});
     } else {
-        leftText = base::IntToText(left / 3600) + "小时" + base::IntToText(left % 3600 / 60) + "分";
+        leftText = Text(TextId::HoursMinutesLeft,
+                        {base::IntToText(left / 3600), base::IntToText(left % 3600 / 60)});
     }
-    return TaskLine(*next) + "，还有 " + leftText;
+    return Text(TextId::TrayTipLeft, {TaskLine(*next), leftText});
 }
 
 void MainPresenter::refreshTrayTip() {

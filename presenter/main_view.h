@@ -5,6 +5,7 @@
 
 #include "base/date_time.h"
 #include "schedule/arming.h"
+#include "texts/catalogue.h"
 
 namespace velmora::presenter {
 
@@ -24,7 +25,7 @@ struct MainForm {
     std::string countdownMinutes;                            // 编辑框倒计分
     std::string countdownSeconds;                            // 编辑框倒计秒
     std::int32_t repetition = 0;  // 组合框2: 0 执行一次, 1 每日定时, 2 每周定时
-    std::int32_t action = 0;      // 组合框1: the index into schedule::kPowerActionTexts
+    std::int32_t action = 0;      // 组合框1: the index of schedule::PowerActionAt
     bool warn = false;            // 选择框关机提示
     std::string lead;             // 编辑框关机提示秒
 
@@ -62,11 +63,13 @@ struct MessageBoxContent {
 };
 
 // The buttons of a box whose presenter does not name them: 确定, and 取消.
-inline constexpr const char* kOkCaption = "确定";
-inline constexpr const char* kCancelCaption = "取消";
+inline std::string OkCaption() {
+    return texts::Text(texts::TextId::OkButton);
+}
 inline MessageBoxContent PlainMessageBox(const std::string& text, const std::string& title,
                                          BoxStyle style) {
-    return {text, title, style, kOkCaption, HasCancel(style) ? kCancelCaption : ""};
+    return {text, title, style, OkCaption(),
+            HasCancel(style) ? texts::Text(texts::TextId::CancelButton) : ""};
 }
 
 // The controls a presenter may move the keyboard focus to.

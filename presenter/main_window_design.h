@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "presenter/main_view.h"
+#include "texts/catalogue.h"
 
 namespace velmora::presenter {
 
@@ -24,30 +28,43 @@ enum class ControlKind {
     CheckBox,     // no caption
     PushButton,
     AnimationBox,
-    // Never shown: a view that has no use for them makes neither.
-    AnimationObject,  // the picture the animation box plays, over the box
-    LunarDateBox,     // the day the lunar labels were computed for
+    // Never shown: the picture the animation box plays, over the box. A view
+    // that plays its animation otherwise does not make it.
+    AnimationObject,
 };
 
 enum class Container { Window, Group1, Group2 };
 
 // One control: its name, kind, place and size relative to its container (a
-// group box's top left corner, or the window's client area), and its text (the
-// caption, the initial text, or the combo box's items separated by '|'). A spin
-// edit box counts from spinMinimum to spinMaximum.
+// group box's top left corner, or the window's client area), its caption (a
+// label's or a button's text, from the catalogue) or the digits a box starts
+// with, and a combo box's items. A spin edit box counts from spinMinimum to
+// spinMaximum. The name is data (views find controls by it); only the caption
+// and the items are shown, and they are looked up by ControlText and
+// ControlItems.
 struct ControlPlace {
     const char* name;
     ControlKind kind;
     Container in;
     int left, top, width, height;
-    const char* text;
+    std::optional<texts::TextId> caption;
+    const char* digits = "";
     int spinMinimum = 0;
     int spinMaximum = 0;
+    std::span<const texts::TextId> items = {};
 };
 
 // Every control of the main window, in the order they are created: the group
 // boxes before what they frame, every name once.
 std::span<const ControlPlace> MainWindowControls();
+
+// The text a control starts with: its caption, or its digits. "当前时间：" for
+// 透明标签当前时间, "12" for 编辑框时, "" for 透明标签显示时间.
+std::string ControlText(const ControlPlace& place);
+
+// A combo box's items in their order: the actions' captions for 组合框1,
+// 执行一次 每日定时 每周定时 for 组合框2; none for any other control.
+std::vector<std::string> ControlItems(const ControlPlace& place);
 
 // The group box that is `in`; nullptr for the window itself.
 const char* GroupBoxName(Container in);

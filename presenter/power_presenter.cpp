@@ -5,14 +5,20 @@
 #include <cstdint>
 #include <utility>
 
+#include "texts/catalogue.h"
+
 namespace velmora::presenter {
 
 namespace {
 
 using platform::PowerRequest;
 using platform::PowerResult;
+using texts::Text;
+using texts::TextId;
 
-constexpr const char* kWarningTitle = "警告框！";
+std::string WarningTitle() {
+    return Text(TextId::WarningTitle);
+}
 
 }  // namespace
 
@@ -21,7 +27,7 @@ constexpr const char* kWarningTitle = "警告框！";
 // latest counts.
 struct PowerPresenter::Job : std::enable_shared_from_this<Job> {
     PowerRequest request;  // as the action asks it
-    std::string action;    // the action's item text, for the notices
+    std::string action;    // the action's caption, for the notices
     bool interactive = false;
     bool timed = false;
 
@@ -45,48 +51,47 @@ PowerPresenter::PowerPresenter(MainView& view, const Services& services)
 PowerPresenter::~PowerPresenter() = default;
 
 std::string PowerPresenter::busyText() {
-    return "会话管理器暂时不接受请求（桌面可能仍在启动），请稍后再试";
+    return Text(TextId::SessionManagerBusy);
 }
 
 std::string PowerPresenter::displayOffUnsupportedText() {
-    return "无法关闭显示器：当前桌面不支持此操作";
+    return Text(TextId::DisplayOffUnsupported);
 }
 
 std::string PowerPresenter::retryingText() {
-    return "会话管理器暂时不接受请求，将每5秒重试一次，最长60秒";
+    return Text(TextId::Retrying);
 }
 
 std::string PowerPresenter::bypassedText() {
-    return "会话管理器60秒内一直未接受请求，已改由系统直接执行，应用程序未被询问保存";
+    return Text(TextId::Bypassed);
 }
 
 std::string PowerPresenter::bypassRefusedText() {
-    return "会话管理器60秒内一直未接受请求，系统也拒绝了本次执行请求，电脑未执行预定操作";
+    return Text(TextId::BypassRefused);
 }
 
 std::string PowerPresenter::refusedText() {
-    return "系统拒绝了本次执行请求，电脑未执行预定操作";
+    return Text(TextId::Refused);
 }
 
 std::string PowerPresenter::fellBackText(const std::string& action) {
-    return "桌面会话管理器没有响应，已改由系统执行 " + action;
+    return Text(TextId::FellBack, {action});
 }
 
 std::string PowerPresenter::noAnswerText(const std::string& action) {
-    return action + "请求没有得到系统的回应，电脑可能不会执行 " + action;
+    return Text(TextId::NoAnswer, {action});
 }
 
 std::string PowerPresenter::noticeTitle() {
-    return "信息提示!";
+    return Text(TextId::NoticeTitle);
 }
 
-std::optional<std::size_t> PowerPresenter::namedAction(std::int32_t index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < schedule::kPowerActionTexts.size() &&
-        schedule::PowerActionRequest(schedule::kPowerActionTexts[index])) {
-        return static_cast<std::size_t>(index);
+std::optional<schedule::PowerAction> PowerPresenter::namedAction(std::int32_t index) {
+    if (const auto action = schedule::PowerActionAt(index)) {
+        return action;
     }
     m_services.timers.later(m_alive.guard([this] {
-        m_view.ask("请选择电脑执行方式！", kWarningTitle, BoxStyle::Exclamation);
+        m_view.ask(Text(TextId::ChooseAction), WarningTitle(), BoxStyle::Exclamation);
         m_view.focus(FocusTarget::ActionBox);
     }));
     return std::nullopt;
@@ -108,10 +113,10 @@ void PowerPresenter::notify(const std::string& text) {
     m_view.notify(text, noticeTitle());
 }
 
-void PowerPresenter::start(std::size_t action, bool timed) {
+void PowerPresenter::start(schedule::PowerAction action, bool timed) {
     auto job = std::make_shared<Job>();
-    job->action = std::string(schedule::kPowerActionTexts[action]);
-    job->request = *schedule::PowerActionRequest(job->action);
+    job->action = schedule::CaptionOf(action);
+    job->request = schedule::RequestOf(action);
     job->interactive = !timed;
     job->timed = timed;
     // The timers belong to the job and go with it, so they may name it.
@@ -198,7 +203,7 @@ void PowerPresenter::answered(Job& job, PowerResult result) {
 void PowerPresenter::busy(Job& job) {
     job.answerWait->stop();
     if (!job.timed) {
-        m_view.ask(busyText(), kWarningTitle, BoxStyle::Exclamation);
+        m_view.ask(busyText(), WarningTitle(), BoxStyle::Exclamation);
         finish(job);
         return;
     }
@@ -229,7 +234,7 @@ void PowerPresenter::failed(Job& job, PowerResult result) {
         if (job.timed) {
             notify(displayOffUnsupportedText());
         } else {
-            m_view.ask(displayOffUnsupportedText(), kWarningTitle, BoxStyle::Exclamation);
+            m_view.ask(displayOffUnsupportedText(), WarningTitle(), BoxStyle::Exclamation);
         }
     } else if (job.timed || job.wentRound) {
         notify(refusedText());

@@ -18,8 +18,9 @@ namespace velmora::presenter {
 // The action box's choice carried out: now, by 立即执行, or when a watcher's
 // target comes.
 //
-// An action index names the request (schedule::kPowerActionTexts in their
-// order): 立即执行 takes the form's, a watcher the one its task was armed with.
+// An action index names the action (schedule::PowerActionAt), and the action
+// its request: 立即执行 takes the form's, a watcher the one its task was armed
+// with.
 // An index that names none brings up "请选择电脑执行方式！" (title
 // "警告框！", style 48) on the next turn of the event loop, so a watcher's tick
 // never waits in a box, and the focus then goes to the action box.
@@ -57,7 +58,7 @@ public:
     void executeNow();
 
     // A watcher's target came: the request of the action the task was armed
-    // with (an index into schedule::kPowerActionTexts), not interactive.
+    // with (an index of schedule::PowerActionAt), not interactive.
     void fireTimed(std::int32_t action);
 
     // Forgets every timed request still under way: the user cancelled the
@@ -84,8 +85,8 @@ public:
 private:
     struct Job;
 
-    std::optional<std::size_t> namedAction(std::int32_t index);
-    void start(std::size_t action, bool timed);
+    std::optional<schedule::PowerAction> namedAction(std::int32_t index);
+    void start(schedule::PowerAction action, bool timed);
     void ask(Job& job, platform::PowerRequest request, bool keepAnswerWait);
     void answered(Job& job, platform::PowerResult result);
     void goRoundSessionManager(Job& job);

@@ -24,8 +24,6 @@ struct ProgramState {
     // This start took over an older installation's settings file: the repeating task it
     // records is not re-armed by itself.
     bool settingsCarriedOver = false;
-    std::string programFolder;
-    std::string programFileName;
 };
 
 }  // namespace velmora::presenter

@@ -12,18 +12,25 @@
 #include "schedule/clock_tick.h"
 #include "schedule/power_action.h"
 #include "schedule/target_moment.h"
+#include "texts/catalogue.h"
 
 namespace velmora::presenter {
 
 namespace {
 
+using texts::Text;
+using texts::TextId;
+
 // "12月13日 22:30:00": what the user needs to recognise a moment in the next
-// day or week.
-std::string MomentText(base::DateTime moment) {
+// day or week; "12月13日 22:30" without its seconds.
+std::string MomentText(base::DateTime moment, bool withSeconds = true) {
     const auto two = [](int n) { return (n < 10 ? "0" : "") + base::IntToText(n); };
-    return base::IntToText(base::MonthOf(moment)) + "月" + base::IntToText(base::DayOf(moment)) +
-           "日 " + two(base::HourOf(moment)) + ":" + two(base::MinuteOf(moment)) + ":" +
-           two(base::SecondOf(moment));
+    std::string clock = two(base::HourOf(moment)) + ":" + two(base::MinuteOf(moment));
+    if (withSeconds) {
+        clock += ":" + two(base::SecondOf(moment));
+    }
+    return Text(TextId::ShownMoment, {base::IntToText(base::MonthOf(moment)),
+                                      base::IntToText(base::DayOf(moment)), clock});
 }
 
 // The texts of a moment as arming stores a computed target.
@@ -35,40 +42,36 @@ schedule::ScheduleTarget TargetAt(base::DateTime moment) {
             {}};
 }
 
-// The action's item text, or "" for an index that names none.
+// The action's caption, or "" for an index that names none.
 std::string ActionText(std::int32_t action) {
-    const bool named =
-        action >= 0 && static_cast<std::size_t>(action) < schedule::kPowerActionTexts.size();
-    return named ? std::string(schedule::kPowerActionTexts[static_cast<std::size_t>(action)]) : "";
+    const auto named = schedule::PowerActionAt(action);
+    return named ? schedule::CaptionOf(*named) : std::string{};
 }
 
 std::string TaskName(schedule::RepeatKind kind) {
-    return kind == schedule::RepeatKind::Weekly ? "每周定时任务" : "每日定时任务";
+    return Text(kind == schedule::RepeatKind::Weekly ? TextId::WeeklyTask : TextId::DailyTask);
 }
 
 }  // namespace
 
 std::string SchedulePresenter::missedText() {
-    return "已错过预定时间，本次任务未执行";
+    return Text(TextId::Missed);
 }
 
 std::string SchedulePresenter::noticeTitle() {
-    return "信息提示!";
+    return Text(TextId::NoticeTitle);
 }
 
 std::string SchedulePresenter::notKeptText(schedule::RepeatKind kind, bool saved) {
-    return TaskName(kind) + "已启动，但" + (saved ? "无法登记开机启动" : "设置无法写入") +
-           "：本次运行中照常执行，电脑重启后不会恢复";
+    return Text(saved ? TextId::NotKeptAutostart : TextId::NotKeptSettings, {TaskName(kind)});
 }
 
 std::string SchedulePresenter::switchedOffText(schedule::RepeatKind kind) {
-    return TaskName(kind) +
-           "已启动，但本程序的开机启动已被关闭：本次运行中照常执行，电脑重启后不会恢复";
+    return Text(TextId::AutostartSwitchedOff, {TaskName(kind)});
 }
 
 std::string SchedulePresenter::formerTaskText(schedule::RepeatKind kind, bool cleared) {
-    return "已沿用旧版本的设置，其中的" + TaskName(kind) + "没有自动启动：如仍需要，请点击启动" +
-           (cleared ? "" : "（设置无法写入，下次打开本程序时该任务可能重新启用）");
+    return Text(cleared ? TextId::FormerTask : TextId::FormerTaskNotCleared, {TaskName(kind)});
 }
 
 std::string SchedulePresenter::momentText(base::DateTime moment) {
@@ -76,25 +79,25 @@ std::string SchedulePresenter::momentText(base::DateTime moment) {
 }
 
 std::string SchedulePresenter::shortMomentText(base::DateTime moment) {
-    const std::string text = MomentText(moment);
-    return base::SecondOf(moment) == 0 ? text.substr(0, text.size() - 3) : text;
+    return MomentText(moment, base::SecondOf(moment) != 0);
 }
 
 MessageBoxContent SchedulePresenter::cancelRepeatingQuestion() {
     // The buttons say what they do: a plain 取消 here would mean "do not cancel".
-    return {"是否取消每日定时任务？", noticeTitle(), BoxStyle::OkCancel, "取消任务", "保留任务"};
+    return {Text(TextId::CancelRepeatingQuestion), noticeTitle(), BoxStyle::OkCancel,
+            Text(TextId::CancelTaskButton), Text(TextId::KeepTaskButton)};
 }
 
 std::string SchedulePresenter::cancelledText() {
-    return "已取消本次任务";
+    return Text(TextId::CancelledThis);
 }
 
 std::string SchedulePresenter::skippedText(base::DateTime next) {
-    return "已跳过本次，下次将于 " + MomentText(next) + " 执行";
+    return Text(TextId::Skipped, {MomentText(next)});
 }
 
 std::string SchedulePresenter::brokenRecordText(schedule::RepeatKind kind) {
-    return "保存的" + TaskName(kind) + "时间无效，未恢复该任务，请重新设定后启动";
+    return Text(TextId::BrokenRecord, {TaskName(kind)});
 }
 
 SchedulePresenter::SchedulePresenter(MainView& view, const Services& services, ProgramState& state,
@@ -183,7 +186,7 @@ void SchedulePresenter::cancelClicked() {
         stopOnce();
         m_power.cancelPending();
         closeWarning();
-        m_view.ask("电脑所执行操作已被取消!", noticeTitle(), BoxStyle::Information);
+        m_view.ask(Text(TextId::ActionCancelled), noticeTitle(), BoxStyle::Information);
         return;
     }
     if (!m_view.ask(cancelRepeatingQuestion())) {
@@ -202,7 +205,7 @@ void SchedulePresenter::cancelClicked() {
     m_state.settingsSlots[19] = "0";
     m_state.settingsSlots[20] = "0";
     if (!persist::ClearRepeatingTask(m_services.settingsFile)) {
-        notify("定时任务已取消，但设置无法写入：再次打开本程序时该任务可能重新启用");
+        notify(Text(TextId::RepeatingCancelledNotSaved));
     }
 }
 

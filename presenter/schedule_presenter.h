@@ -156,7 +156,7 @@ public:
 
     // What a task was armed with besides its time.
     struct ArmedWith {
-        std::int32_t action = 0;  // the index into schedule::kPowerActionTexts
+        std::int32_t action = 0;  // the index of schedule::PowerActionAt
         bool warn = false;
         std::string lead;  // the warning lead as typed
     };

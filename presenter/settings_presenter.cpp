@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presenter/input_rules.h"
+#include "texts/catalogue.h"
 
 namespace velmora::presenter {
 
@@ -58,7 +59,7 @@ persist::SettingsForm SettingsPresenter::settingsForm() const {
 }
 
 std::string SettingsPresenter::unreadableText() {
-    return "设置文件过大或无法读取，本程序不会改写它：本次的设置和定时任务都不会保存";
+    return texts::Text(texts::TextId::SettingsUnreadable);
 }
 
 bool SettingsPresenter::load() {
@@ -89,8 +90,8 @@ void SettingsPresenter::startUp(const StartUpSkin& startUpSkin) {
     }
     m_state.settingsFoundAtStart = false;
     if (m_services.settingsFile.unreadable()) {
-        m_services.timers.later(
-            m_alive.guard([this] { m_view.notify(unreadableText(), "信息提示!"); }));
+        m_services.timers.later(m_alive.guard(
+            [this] { m_view.notify(unreadableText(), texts::Text(texts::TextId::NoticeTitle)); }));
     }
     MainForm defaults = shown;
     const std::chrono::year_month_day today = base::LocalDay(m_services.clock.localNow());

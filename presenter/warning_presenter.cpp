@@ -3,10 +3,12 @@
 #include <chrono>
 #include <utility>
 
+#include "texts/catalogue.h"
+
 namespace velmora::presenter {
 
 std::string WarningFirstLine(const std::string& actionText) {
-    return "距离 " + actionText + " 还有";
+    return texts::Text(texts::TextId::WarningFirstLine, {actionText});
 }
 
 WarningPresenter::WarningPresenter(WarningViewFactory& views, Timers& timers)

@@ -3,6 +3,7 @@
 #include "base/texts.h"
 #include "schedule/clock_tick.h"
 #include "schedule/target_moment.h"
+#include "texts/catalogue.h"
 
 namespace velmora::schedule {
 
@@ -10,9 +11,12 @@ namespace {
 
 constexpr int kExclamation = 48;
 
-ArmingResult Refuse(std::string text, std::string title, bool focusBootHours = false) {
+using texts::TextId;
+
+ArmingResult Refuse(TextId text, TextId title, bool focusBootHours = false) {
     ArmingResult result;
-    result.refusal = ArmingRefusal{std::move(text), std::move(title), kExclamation, focusBootHours};
+    result.refusal =
+        ArmingRefusal{texts::Text(text), texts::Text(title), kExclamation, focusBootHours};
     return result;
 }
 
@@ -30,7 +34,7 @@ std::optional<ArmingResult> ArmClockTime(const ArmingInput& in) {
     const base::DateTime today = base::DateOnly(in.lastClockReading);
     if (base::LinearDays(base::ClampDateTime(in.dateBoxValue)) <
         base::LinearDays(base::ClampDateTime(today))) {
-        return Refuse("日期不能小于当前日期", "错误提示！");
+        return Refuse(TextId::DateBeforeToday, TextId::ErrorTitle);
     }
     ArmingResult result;
     result.target = {
@@ -41,7 +45,7 @@ std::optional<ArmingResult> ArmClockTime(const ArmingInput& in) {
 std::optional<ArmingResult> ArmAfterBoot(const ArmingInput& in) {
     const double hours = base::TextToNumber(in.bootHoursText);
     if (hours - UptimeHours(in.uptimeMs) < -base::kTolerance) {
-        return Refuse("开机后小时不得小于启动时间", "错误提示", true);
+        return Refuse(TextId::BootHoursBeforeStart, TextId::ErrorTitlePlain, true);
     }
     const double minutes = base::TextToNumber(in.bootMinutesText);
     const base::DateTime boot = BootTime(in.lastClockReading, in.uptimeMs);
@@ -59,7 +63,7 @@ std::optional<ArmingResult> ArmCountdown(const ArmingInput& in) {
     // Whole seconds are counted in 32 bits below: a longer count would wrap
     // round to another length (2^32 + 5 seconds to 5 seconds).
     if (total >= kLongestCountdownSeconds + 1.0) {
-        return Refuse("倒计时时间过长", "错误提示！");
+        return Refuse(TextId::CountdownTooLong, TextId::ErrorTitle);
     }
     const base::DateTime moment = base::AddToDateTime(
         in.lastClockReading, base::DateTimeUnit::Seconds, base::TruncToInt(total));
@@ -78,11 +82,11 @@ std::optional<ArmingResult> RefuseIfPast(TimingMode mode, const ArmingInput& in,
     }
     switch (mode) {
         case TimingMode::ClockTime:
-            return Refuse("时间不能小于当前时间", "错误提示！");
+            return Refuse(TextId::TimeBeforeNow, TextId::ErrorTitle);
         case TimingMode::AfterBoot:
-            return Refuse("开机后小时不得小于启动时间", "错误提示", true);
+            return Refuse(TextId::BootHoursBeforeStart, TextId::ErrorTitlePlain, true);
         case TimingMode::Countdown:
-            return Refuse("倒计时时间必须大于0", "错误提示！");
+            return Refuse(TextId::CountdownNotPositive, TextId::ErrorTitle);
         case TimingMode::None:
             break;
     }
@@ -92,10 +96,10 @@ std::optional<ArmingResult> RefuseIfPast(TimingMode mode, const ArmingInput& in,
 // The refusals that concern the repetition rather than the time.
 std::optional<ArmingResult> RefuseRepetition(const ArmingInput& in) {
     if (in.repetitionIndex < 0 || in.repetitionIndex > 2) {
-        return Refuse("请选择执行次数！", "警告框！");
+        return Refuse(TextId::ChooseRepetition, TextId::WarningTitle);
     }
     if (in.repetitionIndex != 0 && in.mode != TimingMode::ClockTime) {
-        return Refuse("每日或每周执行只能用于定时关机", "警告框！");
+        return Refuse(TextId::RepeatOnlyClockTime, TextId::WarningTitle);
     }
     return std::nullopt;
 }
@@ -111,7 +115,7 @@ RepeatTask RepeatTaskOf(const ArmingInput& in) {
 
 ArmingResult Arm(const ArmingInput& input) {
     if (input.mode == TimingMode::None) {
-        return Refuse("还未设定任何关机方式！请选择后再尝试！", "提示框");
+        return Refuse(TextId::NoTimingMode, TextId::PromptTitle);
     }
     if (auto refused = RefuseRepetition(input)) {
         return *refused;

@@ -1,6 +1,8 @@
 #include "schedule/clock_tick.h"
 
 #include "base/texts.h"
+#include "texts/catalogue.h"
+#include "texts/shown_moments.h"
 
 namespace velmora::schedule {
 
@@ -16,7 +18,7 @@ std::string UptimeText(std::uint32_t uptimeMs) {
     const double hoursExact = uptimeMs / 3'600'000.0;
     const std::int32_t hours = base::FloorToInt(hoursExact);
     const std::int32_t minutes = base::FloorToInt(base::AbsoluteValue((hoursExact - hours) * 60.0));
-    return base::JoinTexts(base::IntToText(hours), " 时 ", base::IntToText(minutes), " 分");
+    return texts::Text(texts::TextId::Uptime, {base::IntToText(hours), base::IntToText(minutes)});
 }
 
 base::DateTime BootTime(base::DateTime lastClockReading, std::uint32_t uptimeMs) {
@@ -26,7 +28,7 @@ base::DateTime BootTime(base::DateTime lastClockReading, std::uint32_t uptimeMs)
 
 ClockTick ReadClockTick(const platform::Clock& clock) {
     ClockTick tick;
-    tick.timeText = base::DateTimeToText(base::CurrentDateTime(clock.localNow()));
+    tick.timeText = texts::ShownDateTime(base::CurrentDateTime(clock.localNow()));
     tick.lastClockReading = base::CurrentDateTime(clock.localNow());
     tick.uptimeText = UptimeText(UptimeMs(clock));
     return tick;

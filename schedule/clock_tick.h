@@ -28,7 +28,7 @@ base::DateTime BootTime(base::DateTime lastClockReading, std::uint32_t uptimeMs)
 
 // What one tick of the one-second clock shows and stores.
 struct ClockTick {
-    std::string timeText;             // DateTimeToText of the current moment
+    std::string timeText;             // texts::ShownDateTime of the current moment
     base::DateTime lastClockReading;  // the moment read for the arming computations
     std::string uptimeText;           // UptimeText of the tick count
 };

@@ -1,7 +1,7 @@
 #include "schedule/power_action.h"
 
-#include <optional>
-#include <utility>
+#include <cstddef>
+#include <iterator>
 
 namespace velmora::schedule {
 
@@ -9,89 +9,35 @@ namespace {
 
 using platform::PowerRequest;
 
-std::optional<PowerRequest> RequestOfMode(int mode, bool force) {
-    switch (mode) {
-        case kShutDownPowerOff:
-            return force ? PowerRequest::ForcedPowerOff : PowerRequest::PowerOff;
-        case kShutDownReboot:
-            return force ? PowerRequest::ForcedReboot : PowerRequest::Reboot;
-        case kShutDownLogOff:
-            return force ? PowerRequest::ForcedLogOff : PowerRequest::LogOff;
-        case kShutDownSuspend:
-            return PowerRequest::Suspend;
-        case kShutDownHibernate:
-            return PowerRequest::Hibernate;
-        default:
-            return std::nullopt;
+constexpr bool EveryActionInItsPlace() {
+    for (std::size_t i = 0; i < std::size(kPowerActions); ++i) {
+        if (static_cast<std::size_t>(kPowerActions[i].action) != i) {
+            return false;
+        }
     }
+    return true;
+}
+static_assert(EveryActionInItsPlace(), "kPowerActions lists the actions in their order");
+
+const PowerActionEntry& EntryOf(PowerAction action) {
+    return kPowerActions[static_cast<std::size_t>(action)];
 }
 
 }  // namespace
 
-bool ShutDownSystem(platform::Power& power, int mode, bool force, bool interactive,
-                    std::function<void(bool taken)> taken) {
-    const std::optional<PowerRequest> request = RequestOfMode(mode, force);
-    if (!request) {
-        return false;
+std::optional<PowerAction> PowerActionAt(std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= std::size(kPowerActions)) {
+        return std::nullopt;
     }
-    power.request(*request, interactive,
-                  {.askedSessionManager = {}, .done = [taken = std::move(taken)](auto result) {
-                       if (taken) {
-                           taken(result == platform::PowerResult::Taken);
-                       }
-                   }});
-    return true;
+    return kPowerActions[static_cast<std::size_t>(index)].action;
 }
 
-std::optional<PowerRequest> PowerActionRequest(std::string_view itemText) {
-    itemText = itemText.substr(0, itemText.find('\0'));
-    if (itemText == kPowerActionTexts[0]) {
-        return RequestOfMode(kShutDownPowerOff, false);
-    }
-    if (itemText == kPowerActionTexts[1]) {
-        return RequestOfMode(kShutDownReboot, false);
-    }
-    if (itemText == kPowerActionTexts[2]) {
-        return RequestOfMode(kShutDownLogOff, false);
-    }
-    if (itemText == kPowerActionTexts[3]) {
-        return RequestOfMode(kShutDownPowerOff, true);
-    }
-    if (itemText == kPowerActionTexts[4]) {
-        return PowerRequest::DisplayOff;
-    }
-    return std::nullopt;
+PowerRequest RequestOf(PowerAction action) {
+    return EntryOf(action).request;
 }
 
-bool DispatchPowerAction(platform::Power& power, std::string_view itemText, bool interactive,
-                         std::function<void(PowerActionOutcome)> outcome) {
-    const std::optional<PowerRequest> request = PowerActionRequest(itemText);
-    if (!request) {
-        return false;
-    }
-    power.request(*request, interactive,
-                  {.askedSessionManager = {}, .done = [outcome = std::move(outcome)](auto result) {
-                       if (outcome) {
-                           outcome(OutcomeOf(result));
-                       }
-                   }});
-    return true;
-}
-
-PowerActionOutcome OutcomeOf(platform::PowerResult result) {
-    switch (result) {
-        case platform::PowerResult::Taken:
-            return PowerActionOutcome::Accepted;
-        case platform::PowerResult::Busy:
-            return PowerActionOutcome::Busy;
-        case platform::PowerResult::Refused:
-            return PowerActionOutcome::Refused;
-        case platform::PowerResult::Unsupported:
-            return PowerActionOutcome::Unsupported;
-        case platform::PowerResult::NoAnswer:
-            return PowerActionOutcome::NoAnswer;
-    }
-    return PowerActionOutcome::Refused;
+std::string CaptionOf(PowerAction action) {
+    return texts::Text(EntryOf(action).caption);
 }
 
 std::optional<PowerRequest> BypassingSessionManager(PowerRequest request) {

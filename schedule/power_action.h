@@ -1,60 +1,50 @@
 #pragma once
 
-#include <array>
-#include <functional>
+#include <cstdint>
 #include <optional>
-#include <string_view>
+#include <string>
 
 #include "platform/power.h"
+#include "texts/catalogue.h"
 
 namespace velmora::schedule {
 
-// The modes of ShutDownSystem. The program itself uses the first three.
-inline constexpr int kShutDownPowerOff = 1;
-inline constexpr int kShutDownReboot = 2;
-inline constexpr int kShutDownLogOff = 3;
-inline constexpr int kShutDownSuspend = 4;
-inline constexpr int kShutDownHibernate = 5;
-
-// Makes one request of the system for mode 1 to 5: power off, restart, log off,
-// suspend, hibernate. force: power off, restart or log off without waiting for
-// applications (suspend and hibernate never wait for them). Returns at once:
-// true when the request left, and `taken` is told later (see platform::Power)
-// whether the system took it; a mode outside 1..5 returns false, makes none and
-// tells nothing.
+// The actions of the action box (组合框1), in its order: an action's value is
+// its item's index, which the settings file keeps (slot 3) and a watcher is
+// armed with. What the user sees is only its caption; which request it makes
+// follows from the action, never from a text.
 //
-//   ShutDownSystem(power, kShutDownPowerOff, /*force=*/true);  // ForcedPowerOff
-//   ShutDownSystem(power, 6);                                   // false, nothing asked
-bool ShutDownSystem(platform::Power& power, int mode, bool force = false, bool interactive = false,
-                    std::function<void(bool taken)> taken = {});
+// A new action goes last: its value here, its row in kPowerActions (its request
+// and its caption's id), and the caption's text in the catalogue.
+enum class PowerAction : std::int32_t { PowerOff, Reboot, LogOff, ForcedPowerOff, DisplayOff };
 
-// The items of the action combo box, in their order.
-inline constexpr std::array<std::string_view, 5> kPowerActionTexts = {"关机", "重启", "注销",
-                                                                      "强制关机", "关闭显示器"};
-
-enum class PowerActionOutcome {
-    Accepted,
-    Refused,      // the program carries on as it was
-    Busy,         // the session manager takes no requests just now; asking again may work
-    Unsupported,  // nothing on this desktop can carry the action out
-    NoAnswer,     // the system never answered: it may carry the action out, or not
+struct PowerActionEntry {
+    PowerAction action;
+    platform::PowerRequest request;
+    texts::TextId caption;
 };
 
-// The request that the action whose item text is itemText makes, compared
-// exactly and byte for byte (as a text that ends at its first zero byte) with
-// kPowerActionTexts in their order:
-//   "关机" ShutDownSystem(1)   "重启" ShutDownSystem(2)   "注销" ShutDownSystem(3)
-//   "强制关机" ShutDownSystem(1, force)   "关闭显示器" the display-off request.
-// Any other text, the empty one too, names none: nullopt.
-std::optional<platform::PowerRequest> PowerActionRequest(std::string_view itemText);
+inline constexpr PowerActionEntry kPowerActions[] = {
+    {PowerAction::PowerOff, platform::PowerRequest::PowerOff, texts::TextId::ActionPowerOff},
+    {PowerAction::Reboot, platform::PowerRequest::Reboot, texts::TextId::ActionReboot},
+    {PowerAction::LogOff, platform::PowerRequest::LogOff, texts::TextId::ActionLogOff},
+    {PowerAction::ForcedPowerOff, platform::PowerRequest::ForcedPowerOff,
+     texts::TextId::ActionForcedPowerOff},
+    {PowerAction::DisplayOff, platform::PowerRequest::DisplayOff, texts::TextId::ActionDisplayOff},
+};
 
-// Makes the request of PowerActionRequest(itemText), once, and returns at once:
-// true, and its outcome is told to `outcome` later (see platform::Power). False
-// when the text names no action: nothing is asked and nothing told.
-bool DispatchPowerAction(platform::Power& power, std::string_view itemText, bool interactive,
-                         std::function<void(PowerActionOutcome)> outcome);
+// The action at `index` in the action box; nullopt for an index that names
+// none (-1, nothing chosen; one past the last).
+//   PowerActionAt(3)   // ForcedPowerOff
+//   PowerActionAt(-1)  // nullopt
+std::optional<PowerAction> PowerActionAt(std::int32_t index);
 
-PowerActionOutcome OutcomeOf(platform::PowerResult result);
+// The request the action makes of the system: PowerOff, Reboot and LogOff
+// through the session manager, ForcedPowerOff without it, DisplayOff.
+platform::PowerRequest RequestOf(PowerAction action);
+
+// The action's caption as shown: "关机", "重启", "注销", "强制关机", "关闭显示器".
+std::string CaptionOf(PowerAction action);
 
 // The request that does what `request` does without the desktop's session
 // manager, for when that one stays busy: PowerOff, Reboot and LogOff become

@@ -2,15 +2,17 @@
 
 #include <cstdlib>
 
+#include "texts/catalogue.h"
+
 namespace velmora::ui {
 
 QString FatalErrorText(const QString& message) {
-    return QStringLiteral("运行时出错!\n\n错误信息：") + message + QStringLiteral("\n");
+    return QString::fromStdString(texts::Text(texts::TextId::FatalError, {message.toStdString()}));
 }
 
 std::unique_ptr<QMessageBox> MakeFatalErrorBox(const QString& message) {
     auto box = std::make_unique<QMessageBox>();
-    box->setWindowTitle(QStringLiteral("错误"));
+    box->setWindowTitle(QString::fromStdString(texts::Text(texts::TextId::FatalErrorTitle)));
     box->setText(FatalErrorText(message));
     box->setTextFormat(Qt::PlainText);
     box->setIcon(QMessageBox::Critical);

@@ -27,6 +27,7 @@
 
 #include "presenter/input_rules.h"
 #include "presenter/main_window_design.h"
+#include "texts/catalogue.h"
 #include "ui/animation_box.h"
 #include "ui/edit_text.h"
 #include "ui/main_window_layout.h"
@@ -366,15 +367,15 @@ void MainWindow::setTrayMenu(const presenter::TrayMenu& menu) {
             }
         });
     };
-    entry(QStringLiteral("显示主窗口"), presenter::TrayChoice::ShowWindow);
+    entry(Text(texts::Text(texts::TextId::TrayShowWindow)), presenter::TrayChoice::ShowWindow);
     if (!menu.taskLine.empty()) {
         m_trayMenu->addSeparator();
         m_trayMenu->addAction(Text(menu.taskLine))->setEnabled(false);
-        entry(QStringLiteral("取消本次"), presenter::TrayChoice::CancelThis);
-        entry(QStringLiteral("推迟5分钟"), presenter::TrayChoice::Postpone);
+        entry(Text(texts::Text(texts::TextId::TrayCancelThis)), presenter::TrayChoice::CancelThis);
+        entry(Text(texts::Text(texts::TextId::TrayPostpone)), presenter::TrayChoice::Postpone);
     }
     m_trayMenu->addSeparator();
-    entry(QStringLiteral("退出"), presenter::TrayChoice::Exit);
+    entry(Text(texts::Text(texts::TextId::TrayExit)), presenter::TrayChoice::Exit);
 }
 
 void MainWindow::removeTrayIcon() {

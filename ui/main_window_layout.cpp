@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "presenter/main_window_design.h"
+#include "texts/catalogue.h"
 #include "ui/animation_box.h"
 #include "ui/edit_text.h"
 #include "ui/push_button.h"
@@ -35,14 +36,14 @@ const QDate kLastDate(9999, 12, 31);
 QDateEdit* MakeDateBox(QDate today, QWidget* parent) {
     auto* box = new QDateEdit(parent);
     box->setDateRange(kFirstDate, kLastDate);
-    box->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
+    box->setDisplayFormat(QString::fromStdString(texts::Text(texts::TextId::DateBoxFormat)));
     box->setCalendarPopup(true);
     box->setDate(today);
     return box;
 }
 
 QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
-    const QString text = QString::fromUtf8(place.text);
+    const QString text = QString::fromStdString(presenter::ControlText(place));
     switch (place.kind) {
         case ControlKind::Label:
             return new TransparentLabel(text, parent);
@@ -74,7 +75,9 @@ QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
             // show one thing while the selected item, which is what runs, is
             // another.
             combo->setEditable(false);
-            combo->addItems(text.split(QLatin1Char('|')));
+            for (const std::string& item : presenter::ControlItems(place)) {
+                combo->addItem(QString::fromStdString(item));
+            }
             // The selection is made by the settings start-up step.
             combo->setCurrentIndex(-1);
             return combo;
@@ -89,12 +92,6 @@ QWidget* MakeControl(const ControlPlace& place, QDate today, QWidget* parent) {
             auto* object = new AnimationObject(QString::fromUtf8(kAnimationPicture), parent);
             object->hide();  // shown by the creation sequence
             return object;
-        }
-        case ControlKind::LunarDateBox: {
-            // Holds the date the lunar labels are computed for; never shown.
-            auto* box = MakeDateBox(today, parent);
-            box->hide();
-            return box;
         }
     }
     return nullptr;

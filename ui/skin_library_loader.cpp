@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "texts/catalogue.h"
 #include "ui/fatal_error.h"
 
 namespace velmora::ui {
 
 QString SkinLibraryFailureMessage(const QString& fileName, const QString& entry) {
-    return QStringLiteral("无法找到指定DLL库文件“%1”中的输出命令“%2”").arg(fileName, entry);
+    return QString::fromStdString(texts::Text(texts::TextId::SkinEntryMissing,
+                                              {fileName.toStdString(), entry.toStdString()}));
 }
 
 void ReportSkinLibraryFailure(const QString& message) {

@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "presenter/warning_presenter.h"
+#include "texts/catalogue.h"
 #include "ui/push_button.h"
 #include "ui/transparent_label.h"
 #include "ui/window_font.h"
@@ -135,7 +136,7 @@ WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* 
       m_listener(listener) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("提示窗口"));
-    setWindowTitle(QStringLiteral("提示！"));
+    setWindowTitle(QString::fromStdString(texts::Text(texts::TextId::WarningWindowTitle)));
     if (!icon.isNull()) {
         setWindowIcon(icon);
     }
@@ -155,7 +156,9 @@ WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* 
     m_firstLine = Place(new TransparentLabel(QString(), this), kFirstLinePlace);
     m_secondsLabel = Place(new TransparentLabel(QString(), this), kSecondsPlace);
     m_secondsLabel->setFont(secondsFont());
-    Place(new TransparentLabel(QStringLiteral("秒"), this), kUnitPlace);
+    Place(
+        new TransparentLabel(QString::fromStdString(texts::Text(texts::TextId::SecondUnit)), this),
+        kUnitPlace);
 
     // Reachable with Tab once the user is in the window, but never the default
     // button: a Return meant for another window must not cancel or put off.
@@ -171,10 +174,12 @@ WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* 
         button->setFont(font);
         return button;
     };
-    connect(choice(QStringLiteral("取消本次"), kCancelPlace), &QPushButton::clicked, this,
-            &WarningWindow::reportCancelClicked);
-    connect(choice(QStringLiteral("推迟5分钟"), kPostponePlace), &QPushButton::clicked, this,
-            &WarningWindow::reportPostponeClicked);
+    connect(
+        choice(QString::fromStdString(texts::Text(texts::TextId::TrayCancelThis)), kCancelPlace),
+        &QPushButton::clicked, this, &WarningWindow::reportCancelClicked);
+    connect(
+        choice(QString::fromStdString(texts::Text(texts::TextId::TrayPostpone)), kPostponePlace),
+        &QPushButton::clicked, this, &WarningWindow::reportPostponeClicked);
 }
 
 WarningWindow::WarningWindow(const QString& actionText, const QString& leadText, const QIcon& icon)

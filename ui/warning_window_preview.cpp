@@ -12,12 +12,16 @@
 
 #include "presenter/warning_presenter.h"
 #include "ui/qt_timers.h"
+#include "schedule/power_action.h"
 #include "ui/warning_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    const QString action = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("关机");
+    const QString action = arguments.size() > 1
+                               ? arguments.at(1)
+                               : QString::fromStdString(velmora::schedule::CaptionOf(
+                                     velmora::schedule::PowerAction::PowerOff));
     const QString lead = arguments.size() > 2 ? arguments.at(2) : QStringLiteral("30");
 
     velmora::ui::QtTimers timers;

@@ -24,6 +24,7 @@
 #include "presenter/program.h"
 #include "presenter/program_state.h"
 #include "presenter/skin_numbers.h"
+#include "texts/catalogue.h"
 #include "winapp/single_instance.h"
 #include "winskin/skin_library_windows.h"
 #include "winui/main_window.h"
@@ -93,8 +94,6 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
     presenter::ProgramState state;
     state.startInTray = StartsInTray();
     if (location) {
-        state.programFolder = location->folder;
-        state.programFileName = location->fileName;
         // The working folder is the program's own from here on; a failure leaves
         // it where it was.
         SetCurrentDirectoryW(base::WideFromUtf8(location->folder).c_str());
@@ -128,7 +127,7 @@ int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
         window = std::make_unique<winui::MainWindow>(base::LocalDay(clock.localNow()),
                                                      std::move(messageBox), &skins, fatalBox);
     } catch (...) {
-        return winui::ShowFatalErrorBox("载入启动窗口失败", fatalBox);
+        return winui::ShowFatalErrorBox(texts::Text(texts::TextId::StartWindowNotLoaded), fatalBox);
     }
     if (mainWindowMade) {
         mainWindowMade(window->handle());

@@ -12,6 +12,7 @@
 
 #include "base/wide_text_windows.h"
 #include "platform/windows/file_power.h"
+#include "texts/catalogue.h"
 #include "winapp/program.h"
 
 namespace {
@@ -72,7 +73,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         [boxLog](const std::string& message) {
             if (!boxLog.empty()) {
                 Append(boxLog,
-                       BoxLine(velmora::winui::FatalErrorText(message), "错误", MB_ICONERROR));
+                       BoxLine(velmora::winui::FatalErrorText(message),
+                               velmora::texts::Text(velmora::texts::TextId::FatalErrorTitle),
+                               MB_ICONERROR));
             }
             velmora::winui::SystemFatalErrorBox(message);
         });

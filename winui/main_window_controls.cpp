@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "texts/catalogue.h"
 #include "winui/animation.h"
 #include "winui/dpi.h"
 #include "winui/main_window_layout.h"
@@ -43,7 +44,7 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
     int id = kFirstControlId;
     bool firstRadio = true;
     for (const ControlPlace& place : MainWindowControls()) {
-        const std::wstring text = Wide(place.text);
+        const std::wstring text = Wide(presenter::ControlText(place));
         HWND window = nullptr;
         HWND spin = nullptr;
         switch (place.kind) {
@@ -65,8 +66,9 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 window = MakeChild(m_window, DATETIMEPICK_CLASSW, L"",
                                    DTS_SHORTDATEFORMAT | WS_TABSTOP, 0, id);
                 if (window != nullptr) {
+                    const std::wstring format = Wide(texts::Text(texts::TextId::DateBoxFormat));
                     SendMessageW(window, DTM_SETFORMATW, 0,
-                                 reinterpret_cast<LPARAM>(L"yyyy'年'M'月'd'日'"));
+                                 reinterpret_cast<LPARAM>(format.c_str()));
                     SYSTEMTIME range[2] = {kFirstDay, kLastDay};
                     SendMessageW(window, DTM_SETRANGE, GDTR_MIN | GDTR_MAX,
                                  reinterpret_cast<LPARAM>(range));
@@ -103,14 +105,10 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 window = MakeChild(m_window, WC_COMBOBOXW, L"",
                                    CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, id);
                 if (window != nullptr) {
-                    std::string_view items = place.text;
-                    while (!items.empty()) {
-                        const size_t bar = items.find('|');
-                        const std::wstring item = Wide(std::string(items.substr(0, bar)));
+                    for (const std::string& caption : presenter::ControlItems(place)) {
+                        const std::wstring item = Wide(caption);
                         SendMessageW(window, CB_ADDSTRING, 0,
                                      reinterpret_cast<LPARAM>(item.c_str()));
-                        items = bar == std::string_view::npos ? std::string_view{}
-                                                              : items.substr(bar + 1);
                     }
                 }
                 break;
@@ -126,7 +124,6 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                 window = m_animation->handle();
                 break;
             case ControlKind::AnimationObject:  // not in this view's list of controls
-            case ControlKind::LunarDateBox:
                 break;
         }
         if (window == nullptr) {

@@ -8,8 +8,7 @@ std::span<const ControlPlace> MainWindowControls() {
     static const std::vector<ControlPlace> controls = [] {
         std::vector<ControlPlace> made;
         for (const ControlPlace& place : presenter::MainWindowControls()) {
-            if (place.kind != ControlKind::AnimationObject &&
-                place.kind != ControlKind::LunarDateBox) {
+            if (place.kind != ControlKind::AnimationObject) {
                 made.push_back(place);
             }
         }

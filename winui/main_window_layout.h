@@ -12,10 +12,9 @@ using presenter::ControlKind;
 using presenter::ControlPlace;
 
 // The controls of the main window this view makes, in the order they are
-// created: those of presenter::MainWindowControls() less the two that are never
-// seen. The animation box draws its picture itself, with no template to copy,
-// and the presenter computes the lunar labels from the clock, with no hidden
-// date box to hold the day.
+// created: those of presenter::MainWindowControls() less the animation's
+// picture, which is never seen: the animation box draws it itself, with no
+// template to copy.
 std::span<const ControlPlace> MainWindowControls();
 
 // The control's rectangle in the client area at 96 dpi.

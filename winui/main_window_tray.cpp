@@ -2,6 +2,7 @@
 
 #include "winui/main_window.h"
 
+#include "texts/catalogue.h"
 #include "winui/main_window_parts.h"
 #include "winui/tray_icon.h"
 
@@ -10,6 +11,7 @@ namespace velmora::winui {
 namespace {
 
 using main_window_parts::Wide;
+using texts::TextId;
 
 enum TrayMenuId : UINT { kShowWindow = 1, kCancelThis, kPostpone, kExit };
 
@@ -58,15 +60,16 @@ void MainWindow::showTrayMenu() {
     // Filled just before it shows, from what is armed at that moment.
     m_listener->trayMenuAboutToShow();
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, kShowWindow, L"显示主窗口");
+    AppendMenuW(menu, MF_STRING, kShowWindow, Wide(texts::Text(TextId::TrayShowWindow)).c_str());
     if (!m_trayMenu.taskLine.empty()) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, Wide(m_trayMenu.taskLine).c_str());
-        AppendMenuW(menu, MF_STRING, kCancelThis, L"取消本次");
-        AppendMenuW(menu, MF_STRING, kPostpone, L"推迟5分钟");
+        AppendMenuW(menu, MF_STRING, kCancelThis,
+                    Wide(texts::Text(TextId::TrayCancelThis)).c_str());
+        AppendMenuW(menu, MF_STRING, kPostpone, Wide(texts::Text(TextId::TrayPostpone)).c_str());
     }
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kExit, L"退出");
+    AppendMenuW(menu, MF_STRING, kExit, Wide(texts::Text(TextId::TrayExit)).c_str());
     POINT cursor;
     GetCursorPos(&cursor);
     // The menu closes when the user clicks elsewhere only while the window is

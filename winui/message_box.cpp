@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/wide_text_windows.h"
+#include "texts/catalogue.h"
 
 namespace velmora::winui {
 
@@ -65,13 +66,20 @@ bool SystemMessageBox(const presenter::MessageBoxContent& content) {
 }
 
 std::string FatalErrorText(const std::string& message) {
-    return "运行时出错!\r\n\r\n错误信息：" + message + "\r\n";
+    // The catalogue's lines end in \n; a Win32 box's in \r\n. The message is
+    // put in as it is.
+    std::string pattern;
+    for (const char c : texts::Pattern(texts::TextId::FatalError)) {
+        pattern += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return texts::Substitute(pattern, {message});
 }
 
 void SystemFatalErrorBox(const std::string& message) {
-    CaptionedMessageBox(base::WideFromUtf8(FatalErrorText(message)), L"错误",
+    CaptionedMessageBox(base::WideFromUtf8(FatalErrorText(message)),
+                        base::WideFromUtf8(texts::Text(texts::TextId::FatalErrorTitle)).c_str(),
                         MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND,
-                        presenter::kOkCaption, {});
+                        presenter::OkCaption(), {});
 }
 
 int ShowFatalErrorBox(const std::string& message, const FatalErrorBoxFunction& box) {

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include "base/wide_text_windows.h"
+#include "texts/catalogue.h"
 #include "winui/dpi.h"
 
 namespace velmora::winui {
@@ -102,8 +103,9 @@ WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listene
     // A tool window stays out of the taskbar. Topmost: a warning under another
     // window, a full-screen one or the taskbar warns nobody. Whether it takes
     // the keyboard is decided as it shows (showWindow).
+    const std::wstring title = base::WideFromUtf8(texts::Text(texts::TextId::WarningWindowTitle));
     m_window = WarningClass(icon).create(*this, {.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                                 .title = L"提示！",
+                                                 .title = title.c_str(),
                                                  .style = WS_POPUP | WS_CLIPCHILDREN,
                                                  .left = (screenWidth - width) / 2,
                                                  .top = (screenHeight - height) / 2,
@@ -135,11 +137,15 @@ void WarningWindow::makeControls() {
     for (const Placement* place : kPlaces) {
         const bool button =
             place == &kCloseButtonPlace || place == &kCancelPlace || place == &kPostponePlace;
-        const wchar_t* text = place == &kCloseButtonPlace ? L"X"
-                              : place == &kUnitPlace      ? L"秒"
-                              : place == &kCancelPlace    ? L"取消本次"
-                              : place == &kPostponePlace  ? L"推迟5分钟"
-                                                          : L"";
+        const std::wstring caption =
+            place == &kCloseButtonPlace ? L"X"
+            : place == &kUnitPlace      ? base::WideFromUtf8(texts::Text(texts::TextId::SecondUnit))
+            : place == &kCancelPlace
+                ? base::WideFromUtf8(texts::Text(texts::TextId::TrayCancelThis))
+            : place == &kPostponePlace
+                ? base::WideFromUtf8(texts::Text(texts::TextId::TrayPostpone))
+                : L"";
+        const wchar_t* text = caption.c_str();
         // Owner-drawn buttons: their look is the window's (DrawButton), and a
         // skinning library leaves them as they are.
         const DWORD style = button ? DWORD{BS_OWNERDRAW} : DWORD{SS_LEFT | SS_NOPREFIX};

@@ -420,7 +420,6 @@ void MainWindowTest::controls_data() {
         {"按钮皮肤", "QPushButton", window, {290, 384, 72, 32}, "换肤"},
         {"按钮保存立即执行", "QPushButton", window, {384, 384, 72, 32}, "立即执行"},
         {"按钮退出", "QPushButton", window, {480, 384, 72, 32}, "退出"},
-        {"农历日期框1", "QDateEdit", window, {536, 240, 8, 8}, today, false},
     };
     for (const Row& row : rows) {
         QTest::newRow(row.name) << QString::fromUtf8(row.name) << QByteArray(row.kind) << row.in
@@ -1024,10 +1023,12 @@ void MainWindowTest::actionBoxShowsWhatRuns() {
     QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮保存立即执行")), Qt::LeftButton);
     settle();
     const QString shown = action->currentText();
-    const auto shownRequest = velmora::schedule::PowerActionRequest(shown.toStdString());
-    QVERIFY2(shownRequest.has_value(), qPrintable(QStringLiteral("the box shows ") + shown));
+    const auto shownAction = velmora::schedule::PowerActionAt(action->currentIndex());
+    QVERIFY2(shownAction.has_value() &&
+                 QString::fromStdString(velmora::schedule::CaptionOf(*shownAction)) == shown,
+             qPrintable(QStringLiteral("the box shows ") + shown));
     QCOMPARE(m_power.requests().size(), std::size_t{1});
-    QVERIFY2(m_power.requests().front().request == *shownRequest,
+    QVERIFY2(m_power.requests().front().request == velmora::schedule::RequestOf(*shownAction),
              qPrintable(QStringLiteral("the box shows ") + shown));
     QVERIFY(m_boxes.isEmpty());
     QVERIFY(!action->isEditable());

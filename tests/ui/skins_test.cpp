@@ -130,7 +130,6 @@ private:
         m_program = std::make_unique<velmora::test::ProgramUnderTest>(
             m_clock, m_file, m_autostart, m_power, velmora::test::NoDesktop(),
             [](const velmora::presenter::MessageBoxContent&) { return true; }, m_skins.get());
-        m_program->state().programFolder = m_folder->path().toStdString();
         return m_program->start();
     }
     velmora::presenter::ProgramState& state() { return m_program->state(); }
