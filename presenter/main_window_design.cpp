@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "presenter/input_rules.h"
+
 namespace velmora::presenter {
 
 namespace {
@@ -9,90 +11,87 @@ namespace {
 using enum ControlKind;
 using enum Container;
 
-constexpr const char* kGroup1 = "分组框1";
-constexpr const char* kGroup2 = "分组框2";
-
 constexpr ControlPlace kControls[] = {
-    {"透明标签当前时间", Label, Window, 16, 9, 64, 32, "当前时间："},
-    {"透明标签显示时间", Label, Window, 80, 9, 152, 32, ""},
-    {"透明标签开机时长", Label, Window, 272, 9, 64, 32, "开机时长："},
-    {"透明标签开机时间", Label, Window, 344, 9, 88, 32, ""},
-    {"透明标签当前时间2", Label, Window, 16, 40, 64, 32, "农历时间："},
-    {"透明标签显示农历", Label, Window, 80, 40, 152, 32, ""},
-    {"透明标签星期", Label, Window, 272, 41, 40, 32, "星期："},
-    {"透明标签星期1", Label, Window, 312, 41, 40, 32, ""},
-    {"动画框1", AnimationBox, Window, 432, 0, 112, 88, ""},
-    {"动画物体1", AnimationObject, Window, 440, 0, 96, 80, ""},
-    {kGroup1, GroupBox, Window, 8, 96, 544, 144, "关机设定"},
-    {"单选框定时", RadioButton, Group1, 16, 20, 24, 20, ""},
-    {"透明标签定时时间", Label, Group1, 40, 16, 72, 24, "每日即时定时："},
-    {"日期框1", DateBox, Window, 136, 112, 144, 24, ""},
-    {"编辑框时", SpinEditBox, Group1, 280, 16, 32, 24, "12", 0, 23},
-    {"透明标签时", Label, Window, 344, 112, 16, 24, "时"},
-    {"编辑框时分", SpinEditBox, Window, 360, 112, 32, 24, "12", 0, 59},
-    {"透明标签分", Label, Window, 416, 112, 16, 24, "分"},
-    {"编辑框时秒", SpinEditBox, Window, 432, 112, 32, 24, "12", 0, 59},
-    {"透明标签分1", Label, Window, 488, 112, 16, 24, "秒"},
-    {"按钮1", PushButton, Group1, 504, 8, 32, 32, "时间清零"},
-    {"单选框开机后定时", RadioButton, Group1, 16, 56, 24, 24, ""},
-    {"透明标签开机后定时", Label, Group1, 40, 56, 72, 24, "开机后  ："},
-    {"编辑框开机后时", EditBox, Window, 136, 152, 80, 24, ""},
-    {"透明标签5", Label, Group1, 216, 56, 80, 24, "小时（0-999）"},
-    {"编辑框开机后分", EditBox, Window, 304, 152, 80, 24, ""},
-    {"透明标签6", Label, Group1, 384, 56, 112, 24, "分（0-59）后关机"},
-    {"单选框倒计时关机", RadioButton, Group1, 16, 96, 24, 24, ""},
-    {"透明标签倒计时", Label, Group1, 40, 96, 80, 24, "倒计时关机："},
-    {"编辑框倒计时", EditBox, Window, 136, 192, 64, 24, ""},
-    {"透明标签7", Label, Group1, 200, 96, 72, 24, "小时（0-24）"},
-    {"编辑框倒计分", EditBox, Window, 280, 192, 64, 24, ""},
-    {"透明标签8", Label, Group1, 344, 96, 64, 24, "分（0-59）"},
-    {"编辑框倒计秒", EditBox, Window, 410, 192, 64, 24, ""},
-    {"透明标签9", Label, Group1, 474, 96, 64, 24, "秒（0-59）"},
-    {kGroup2, GroupBox, Window, 8, 272, 544, 96, "电脑执行方式"},
-    {"透明标签1", Label, Group2, 24, 24, 88, 24, "电脑执行方式："},
-    {"组合框1", ComboBox, Group2, 112, 24, 152, 20, "关机|重启|注销|强制关机|关闭显示器"},
-    {"透明标签4", Label, Group2, 296, 24, 80, 24, "执行次数："},
-    {"组合框2", ComboBox, Group2, 368, 24, 152, 20, "执行一次|每日定时|每周定时"},
-    {"选择框关机提示", CheckBox, Group2, 24, 56, 16, 24, ""},
-    {"透明标签10", Label, Group2, 48, 56, 88, 24, "关机前提示"},
-    {"透明标签2", Label, Group2, 168, 56, 96, 24, "执行前提示时间："},
-    {"编辑框关机提示秒", EditBox, Window, 272, 336, 64, 24, ""},
-    {"透明标签3", Label, Group2, 336, 56, 80, 24, "秒（0-59）"},
-    {"按钮执行", PushButton, Window, 8, 384, 72, 32, "启动"},
-    {"按钮取消", PushButton, Window, 102, 384, 72, 32, "取消"},
-    {"按钮保存", PushButton, Window, 196, 384, 72, 32, "保存"},
-    {"按钮皮肤", PushButton, Window, 290, 384, 72, 32, "换肤"},
-    {"按钮保存立即执行", PushButton, Window, 384, 384, 72, 32, "立即执行"},
-    {"按钮退出", PushButton, Window, 480, 384, 72, 32, "退出"},
-    {"农历日期框1", LunarDateBox, Window, 536, 240, 8, 8, ""},
+    {kTimeCaptionLabel, Label, Window, 16, 9, 64, 32, "当前时间："},
+    {kTimeLabel, Label, Window, 80, 9, 152, 32, ""},
+    {kUptimeCaptionLabel, Label, Window, 272, 9, 64, 32, "开机时长："},
+    {kUptimeLabel, Label, Window, 344, 9, 88, 32, ""},
+    {kLunarCaptionLabel, Label, Window, 16, 40, 64, 32, "农历时间："},
+    {kLunarLabel, Label, Window, 80, 40, 152, 32, ""},
+    {kWeekdayCaptionLabel, Label, Window, 272, 41, 40, 32, "星期："},
+    {kWeekdayLabel, Label, Window, 312, 41, 40, 32, ""},
+    {kAnimationBox, AnimationBox, Window, 432, 0, 112, 88, ""},
+    {kAnimationObject, AnimationObject, Window, 440, 0, 96, 80, ""},
+    {kTimingGroup, GroupBox, Window, 8, 96, 544, 144, "关机设定"},
+    {kClockTimeRadio, RadioButton, Group1, 16, 20, 24, 20, ""},
+    {kClockTimeCaption, Label, Group1, 40, 16, 72, 24, "每日即时定时："},
+    {kDateBox, DateBox, Window, 136, 112, 144, 24, ""},
+    {kHourBox, SpinEditBox, Group1, 280, 16, 32, 24, "12", 0, 23, HourBoxRule},
+    {kHourUnitLabel, Label, Window, 344, 112, 16, 24, "时"},
+    {kMinuteBox, SpinEditBox, Window, 360, 112, 32, 24, "12", 0, 59, MinuteSecondBoxRule},
+    {kMinuteUnitLabel, Label, Window, 416, 112, 16, 24, "分"},
+    {kSecondBox, SpinEditBox, Window, 432, 112, 32, 24, "12", 0, 59, MinuteSecondBoxRule},
+    {kSecondUnitLabel, Label, Window, 488, 112, 16, 24, "秒"},
+    {kClearButton, PushButton, Group1, 504, 8, 32, 32, "时间清零"},
+    {kAfterBootRadio, RadioButton, Group1, 16, 56, 24, 24, ""},
+    {kAfterBootCaption, Label, Group1, 40, 56, 72, 24, "开机后  ："},
+    {kBootHoursBox, EditBox, Window, 136, 152, 80, 24, ""},
+    {kBootHoursUnitLabel, Label, Group1, 216, 56, 80, 24, "小时（0-999）"},
+    {kBootMinutesBox, EditBox, Window, 304, 152, 80, 24, ""},
+    {kBootMinutesUnitLabel, Label, Group1, 384, 56, 112, 24, "分（0-59）后关机"},
+    {kCountdownRadio, RadioButton, Group1, 16, 96, 24, 24, ""},
+    {kCountdownCaption, Label, Group1, 40, 96, 80, 24, "倒计时关机："},
+    {kCountdownHoursBox, EditBox, Window, 136, 192, 64, 24, ""},
+    {kCountdownHoursUnitLabel, Label, Group1, 200, 96, 72, 24, "小时（0-24）"},
+    {kCountdownMinutesBox, EditBox, Window, 280, 192, 64, 24, ""},
+    {kCountdownMinutesUnitLabel, Label, Group1, 344, 96, 64, 24, "分（0-59）"},
+    {kCountdownSecondsBox, EditBox, Window, 410, 192, 64, 24, ""},
+    {kCountdownSecondsUnitLabel, Label, Group1, 474, 96, 64, 24, "秒（0-59）"},
+    {kActionGroup, GroupBox, Window, 8, 272, 544, 96, "电脑执行方式"},
+    {kActionCaption, Label, Group2, 24, 24, 88, 24, "电脑执行方式："},
+    {kActionBox, ComboBox, Group2, 112, 24, 152, 20, "关机|重启|注销|强制关机|关闭显示器"},
+    {kRepetitionCaption, Label, Group2, 296, 24, 80, 24, "执行次数："},
+    {kRepetitionBox, ComboBox, Group2, 368, 24, 152, 20, "执行一次|每日定时|每周定时"},
+    {kWarnCheckBox, CheckBox, Group2, 24, 56, 16, 24, ""},
+    {kWarnCaption, Label, Group2, 48, 56, 88, 24, "关机前提示"},
+    {kLeadCaption, Label, Group2, 168, 56, 96, 24, "执行前提示时间："},
+    {kLeadBox, EditBox, Window, 272, 336, 64, 24, ""},
+    {kLeadUnitLabel, Label, Group2, 336, 56, 80, 24, "秒（0-59）"},
+    {kStartButton, PushButton, Window, 8, 384, 72, 32, "启动"},
+    {kCancelButton, PushButton, Window, 102, 384, 72, 32, "取消"},
+    {kSaveButton, PushButton, Window, 196, 384, 72, 32, "保存"},
+    {kSkinButton, PushButton, Window, 290, 384, 72, 32, "换肤"},
+    {kExecuteNowButton, PushButton, Window, 384, 384, 72, 32, "立即执行"},
+    {kExitButton, PushButton, Window, 480, 384, 72, 32, "退出"},
+    {kLunarDateBox, LunarDateBox, Window, 536, 240, 8, 8, ""},
 };
 
 constexpr BoxName kBoxes[] = {
-    {"编辑框时", &MainForm::hour},
-    {"编辑框时分", &MainForm::minute},
-    {"编辑框时秒", &MainForm::second},
-    {"编辑框开机后时", &MainForm::bootHours},
-    {"编辑框开机后分", &MainForm::bootMinutes},
-    {"编辑框倒计时", &MainForm::countdownHours},
-    {"编辑框倒计分", &MainForm::countdownMinutes},
-    {"编辑框倒计秒", &MainForm::countdownSeconds},
-    {"编辑框关机提示秒", &MainForm::lead},
+    {kHourBox, &MainForm::hour},
+    {kMinuteBox, &MainForm::minute},
+    {kSecondBox, &MainForm::second},
+    {kBootHoursBox, &MainForm::bootHours},
+    {kBootMinutesBox, &MainForm::bootMinutes},
+    {kCountdownHoursBox, &MainForm::countdownHours},
+    {kCountdownMinutesBox, &MainForm::countdownMinutes},
+    {kCountdownSecondsBox, &MainForm::countdownSeconds},
+    {kLeadBox, &MainForm::lead},
 };
 
 constexpr ModeName kModes[] = {
-    {"单选框定时", schedule::TimingMode::ClockTime},
-    {"单选框开机后定时", schedule::TimingMode::AfterBoot},
-    {"单选框倒计时关机", schedule::TimingMode::Countdown},
+    {kClockTimeRadio, schedule::TimingMode::ClockTime},
+    {kAfterBootRadio, schedule::TimingMode::AfterBoot},
+    {kCountdownRadio, schedule::TimingMode::Countdown},
 };
 
 constexpr ButtonName kButtons[] = {
-    {"按钮执行", &MainViewListener::startClicked},
-    {"按钮取消", &MainViewListener::cancelClicked},
-    {"按钮保存", &MainViewListener::saveClicked},
-    {"按钮皮肤", &MainViewListener::skinClicked},
-    {"按钮保存立即执行", &MainViewListener::executeNowClicked},
-    {"按钮1", &MainViewListener::clearClicked},
-    {"按钮退出", &MainViewListener::exitClicked},
+    {kStartButton, &MainViewListener::startClicked},
+    {kCancelButton, &MainViewListener::cancelClicked},
+    {kSaveButton, &MainViewListener::saveClicked},
+    {kSkinButton, &MainViewListener::skinClicked},
+    {kExecuteNowButton, &MainViewListener::executeNowClicked},
+    {kClearButton, &MainViewListener::clearClicked},
+    {kExitButton, &MainViewListener::exitClicked},
 };
 
 }  // namespace
@@ -104,9 +103,9 @@ std::span<const ControlPlace> MainWindowControls() {
 const char* GroupBoxName(Container in) {
     switch (in) {
         case Group1:
-            return kGroup1;
+            return kTimingGroup;
         case Group2:
-            return kGroup2;
+            return kActionGroup;
         case Window:
             break;
     }
@@ -139,14 +138,23 @@ std::span<const ButtonName> ListenerButtons() {
     return kButtons;
 }
 
+const ControlPlace* FindMainWindowControl(std::string_view name) {
+    for (const ControlPlace& place : kControls) {
+        if (place.name == name) {
+            return &place;
+        }
+    }
+    return nullptr;
+}
+
 const char* FocusControlName(FocusTarget target) {
     switch (target) {
         case FocusTarget::BootHours:
-            return "编辑框开机后时";
+            return kBootHoursBox;
         case FocusTarget::ActionBox:
             break;
     }
-    return "组合框1";
+    return kActionBox;
 }
 
 }  // namespace velmora::presenter
