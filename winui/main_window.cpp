@@ -11,7 +11,7 @@
 #include "base/date_time.h"
 #include "base/texts.h"
 #include "base/wide_text_windows.h"
-#include "presenter/input_rules.h"
+#include "presenter/tray_menu.h"
 #include "winui/animation.h"
 #include "winui/dpi.h"
 #include "winui/main_window_layout.h"
@@ -42,8 +42,6 @@ constexpr int kComboListHeight = 200;
 // The first and last day a Windows date box can hold.
 constexpr SYSTEMTIME kFirstDay{1601, 1, 0, 1, 0, 0, 0, 0};
 constexpr SYSTEMTIME kLastDay{9999, 12, 0, 31, 0, 0, 0, 0};
-
-enum TrayMenuId : UINT { kShowWindow = 1, kCancelThis, kPostpone, kExit };
 
 using presenter::BoxName;
 using presenter::ButtonName;
@@ -249,8 +247,8 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
             throw std::runtime_error(std::string("main window control cannot be made: ") +
                                      place.name);
         }
-        m_controls.push_back(
-            Control{place.name, window, spin, place.kind, place.spinMinimum, place.spinMaximum});
+        m_controls.push_back(Control{place.name, window, spin, place.kind, place.spinMinimum,
+                                     place.spinMaximum, place.rule});
         ++id;
     }
     // Labels lie under the controls they overlap ("执行次数：" runs into its
@@ -396,17 +394,18 @@ presenter::MainForm MainWindow::readForm() const {
         }
     }
     SYSTEMTIME day{};
-    if (SendMessageW(control("日期框1"), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day)) ==
-        GDT_VALID) {
+    if (SendMessageW(control(presenter::kDateBox), DTM_GETSYSTEMTIME, 0,
+                     reinterpret_cast<LPARAM>(&day)) == GDT_VALID) {
         form.date = base::MakeDateTime(day.wYear, day.wMonth, day.wDay, 0, 0, 0);
     }
     for (const BoxName& box : presenter::MainFormBoxes()) {
         form.*box.text = text(box.name);
     }
-    form.repetition =
-        static_cast<std::int32_t>(SendMessageW(control("组合框2"), CB_GETCURSEL, 0, 0));
-    form.action = static_cast<std::int32_t>(SendMessageW(control("组合框1"), CB_GETCURSEL, 0, 0));
-    form.warn = SendMessageW(control("选择框关机提示"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    form.repetition = static_cast<std::int32_t>(
+        SendMessageW(control(presenter::kRepetitionBox), CB_GETCURSEL, 0, 0));
+    form.action =
+        static_cast<std::int32_t>(SendMessageW(control(presenter::kActionBox), CB_GETCURSEL, 0, 0));
+    form.warn = SendMessageW(control(presenter::kWarnCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
     return form;
 }
 
@@ -418,10 +417,10 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
         SendMessageW(combo, CB_SETCURSEL,
                      static_cast<WPARAM>(index < 0 ? -1 : std::min(index, count - 1)), 0);
     };
-    select("组合框2", form.repetition);
-    select("组合框1", form.action);
-    SendMessageW(control("选择框关机提示"), BM_SETCHECK, form.warn ? BST_CHECKED : BST_UNCHECKED,
-                 0);
+    select(presenter::kRepetitionBox, form.repetition);
+    select(presenter::kActionBox, form.action);
+    SendMessageW(control(presenter::kWarnCheckBox), BM_SETCHECK,
+                 form.warn ? BST_CHECKED : BST_UNCHECKED, 0);
     // The date box holds a day: a value that also names a time of day keeps the
     // day only; one outside the box's range leaves it as it is.
     SYSTEMTIME day{};
@@ -429,7 +428,7 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
     day.wMonth = static_cast<WORD>(base::MonthOf(form.date));
     day.wDay = static_cast<WORD>(base::DayOf(form.date));
     if (day.wYear >= kFirstDay.wYear) {
-        SendMessageW(control("日期框1"), DTM_SETSYSTEMTIME, GDT_VALID,
+        SendMessageW(control(presenter::kDateBox), DTM_SETSYSTEMTIME, GDT_VALID,
                      reinterpret_cast<LPARAM>(&day));
     }
     for (const BoxName& box : presenter::MainFormBoxes()) {
@@ -456,13 +455,13 @@ void MainWindow::setCaption(const std::string& caption) {
 }
 
 void MainWindow::showClock(const std::string& timeText, const std::string& uptimeText) {
-    setText("透明标签显示时间", timeText);
-    setText("透明标签开机时间", uptimeText);
+    setText(presenter::kTimeLabel, timeText);
+    setText(presenter::kUptimeLabel, uptimeText);
 }
 
 void MainWindow::showCalendar(const std::string& lunarText, const std::string& weekdayText) {
-    setText("透明标签显示农历", lunarText);
-    setText("透明标签星期1", weekdayText);
+    setText(presenter::kLunarLabel, lunarText);
+    setText(presenter::kWeekdayLabel, weekdayText);
 }
 
 bool MainWindow::ask(const presenter::MessageBoxContent& content) {
@@ -596,10 +595,7 @@ void MainWindow::spinStep(const Control& box, int direction) {
 }
 
 void MainWindow::runInputRule(const Control& box) {
-    const std::string current = WindowText(box.window);
-    const std::optional<std::string> corrected = box.name == "编辑框时"
-                                                     ? presenter::HourBoxRule(current)
-                                                     : presenter::MinuteSecondBoxRule(current);
+    const std::optional<std::string> corrected = box.rule(WindowText(box.window));
     if (corrected) {
         // Fires the rule once more, which the corrected text passes. Left
         // selected, so that the next key replaces it rather than joining it.
@@ -619,8 +615,8 @@ void MainWindow::command(int id, int code, HWND from) {
     if (control == nullptr || control->window != from) {
         return;
     }
-    if (code == EN_CHANGE && control->spin != nullptr) {
-        // The range rules of the clock-time boxes; the warning lead has none.
+    if (code == EN_CHANGE && control->rule != nullptr) {
+        // The box's rule in the design: the clock-time boxes have theirs.
         runInputRule(*control);
         return;
     }
@@ -663,16 +659,19 @@ void MainWindow::trayMessage(UINT mouseMessage) {
 void MainWindow::showTrayMenu() {
     // Filled just before it shows, from what is armed at that moment.
     m_listener->trayMenuAboutToShow();
+    // Each choice's id is its TrayChoice plus one: 0 is what TrackPopupMenu
+    // returns for no choice.
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, kShowWindow, L"显示主窗口");
-    if (!m_trayMenu.taskLine.empty()) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, Wide(m_trayMenu.taskLine).c_str());
-        AppendMenuW(menu, MF_STRING, kCancelThis, L"取消本次");
-        AppendMenuW(menu, MF_STRING, kPostpone, L"推迟5分钟");
+    for (const presenter::TrayMenuLine& line : presenter::TrayMenuLines(m_trayMenu)) {
+        if (line.kind == presenter::TrayEntryKind::Separator) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (!line.enabled) {
+            AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, Wide(line.text).c_str());
+        } else {
+            AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(line.choice) + 1,
+                        Wide(line.text).c_str());
+        }
     }
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kExit, L"退出");
     POINT cursor;
     GetCursorPos(&cursor);
     // The menu closes when the user clicks elsewhere only while the window is
@@ -686,21 +685,8 @@ void MainWindow::showTrayMenu() {
     if (m_listener == nullptr || m_closing) {
         return;
     }
-    switch (chosen) {
-        case kShowWindow:
-            m_listener->trayMenuChosen(presenter::TrayChoice::ShowWindow);
-            break;
-        case kCancelThis:
-            m_listener->trayMenuChosen(presenter::TrayChoice::CancelThis);
-            break;
-        case kPostpone:
-            m_listener->trayMenuChosen(presenter::TrayChoice::Postpone);
-            break;
-        case kExit:
-            m_listener->trayMenuChosen(presenter::TrayChoice::Exit);
-            break;
-        default:
-            break;
+    if (chosen != 0) {
+        m_listener->trayMenuChosen(static_cast<presenter::TrayChoice>(chosen - 1));
     }
 }
 
