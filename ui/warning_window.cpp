@@ -1,6 +1,5 @@
 #include "ui/warning_window.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QCloseEvent>
