@@ -1,6 +1,7 @@
 #include "presenter/input_rules.h"
 
 #include "base/texts.h"
+#include "presenter/main_window_design.h"
 
 namespace velmora::presenter {
 
@@ -22,9 +23,13 @@ std::optional<std::string> MinuteSecondBoxRule(std::string_view text) {
 }
 
 MainForm WithInputRules(MainForm form) {
-    form.hour = HourBoxRule(form.hour).value_or(form.hour);
-    form.minute = MinuteSecondBoxRule(form.minute).value_or(form.minute);
-    form.second = MinuteSecondBoxRule(form.second).value_or(form.second);
+    for (const BoxName& box : MainFormBoxes()) {
+        const ControlPlace* place = FindMainWindowControl(box.name);
+        if (place != nullptr && place->rule != nullptr) {
+            std::string& text = form.*box.text;
+            text = place->rule(text).value_or(text);
+        }
+    }
     return form;
 }
 

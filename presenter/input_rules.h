@@ -8,7 +8,8 @@
 
 namespace velmora::presenter {
 
-// The range rules of the clock-time boxes. A view runs them on every change of
+// The range rules of the clock-time boxes; which box runs which is the main
+// window's design (ControlPlace::rule). A view runs them on every change of
 // a box's text (and leaves a correction selected, so the next key replaces it);
 // the presenters run them on what they write into the boxes. v is
 // base::TextToNumber of the text; tests for a value allow a tolerance of
@@ -24,7 +25,7 @@ std::optional<std::string> HourBoxRule(std::string_view text);
 // and an empty text stay.
 std::optional<std::string> MinuteSecondBoxRule(std::string_view text);
 
-// The form as the boxes show it once their rules have run.
+// The form as the boxes show it once the rules of their design have run.
 MainForm WithInputRules(MainForm form);
 
 }  // namespace velmora::presenter

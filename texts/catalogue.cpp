@@ -123,6 +123,7 @@ constexpr Row kRows[] = {
     {ActionCancelled, "电脑所执行操作已被取消!"},
     {WarningWindowTitle, "提示！"},
     {WarningFirstLine, "距离 %1 还有"},
+    {WarningCloseGlyph, "X"},
     {FatalError, "运行时出错!\n\n错误信息：%1\n"},
     {StartWindowNotLoaded, "载入启动窗口失败"},
     {SkinEntryMissing, "无法找到指定DLL库文件“%1”中的输出命令“%2”"},

@@ -135,6 +135,7 @@ enum class TextId {
     // The warning window.
     WarningWindowTitle,
     WarningFirstLine,  // %1 the action
+    WarningCloseGlyph,
     // Starting and ending.
     FatalError,  // %1 the message
     StartWindowNotLoaded,

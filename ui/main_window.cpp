@@ -25,9 +25,9 @@
 #include <QScreen>
 #include <QStyleOptionFrame>
 
-#include "presenter/input_rules.h"
 #include "presenter/main_window_design.h"
 #include "texts/catalogue.h"
+#include "presenter/tray_menu.h"
 #include "ui/animation_box.h"
 #include "ui/edit_text.h"
 #include "ui/main_window_layout.h"
@@ -55,8 +55,7 @@ QString Text(const std::string& text) {
 // once more, and the text it wrote passes. The correction is left selected, so
 // the next key typed replaces it rather than joining it: "0" then "8" in the
 // hour box gives 8, where a caret behind the corrected "1" would give 18.
-template <typename Rule>
-void ConnectRule(QLineEdit* box, Rule rule) {
+void ConnectRule(QLineEdit* box, presenter::InputRule rule) {
     QObject::connect(box, &QLineEdit::textChanged, box, [box, rule](const QString& text) {
         if (const auto corrected = rule(text.toStdString())) {
             WriteEditText(*box, QString::fromStdString(*corrected));
@@ -99,19 +98,16 @@ MainWindow::MainWindow(QDate today, DesktopShell shell, MessageBox messageBox, S
       m_messageBox(std::move(messageBox)),
       m_skins(skins) {
     InitResources();
-    setObjectName(QStringLiteral("主窗口"));
+    setObjectName(QString::fromUtf8(presenter::kMainWindowName));
     setFixedSize(kClientWidth, kClientHeight);
     setWindowIcon(QIcon(programIcon()));
     setFont(WindowFont());
 
     BuildMainWindowControls(*this, today);
-    m_hourBox = requireControl<SpinEdit>("编辑框时");
-    m_minuteBox = requireControl<SpinEdit>("编辑框时分");
-    m_secondBox = requireControl<SpinEdit>("编辑框时秒");
-    m_animationBox = requireControl<AnimationBox>("动画框1");
-    m_animationObject = requireControl<AnimationObject>("动画物体1");
-    m_timeLabel = requireControl<QLabel>("透明标签显示时间");
-    m_uptimeLabel = requireControl<QLabel>("透明标签开机时间");
+    m_animationBox = requireControl<AnimationBox>(presenter::kAnimationBox);
+    m_animationObject = requireControl<AnimationObject>(presenter::kAnimationObject);
+    m_timeLabel = requireControl<QLabel>(presenter::kTimeLabel);
+    m_uptimeLabel = requireControl<QLabel>(presenter::kUptimeLabel);
     // The time's label shares its last row with the lunar date's label below
     // it. Its one line of text never reaches that row; left out of the
     // label's contents, a new time every second repaints the time alone.
@@ -125,12 +121,15 @@ MainWindow::MainWindow(QDate today, DesktopShell shell, MessageBox messageBox, S
 MainWindow::~MainWindow() = default;
 
 void MainWindow::connectInputRules() {
-    // The boxes take digits only (BuildMainWindowControls).
-    ConnectRule(m_hourBox, presenter::HourBoxRule);
-    ConnectRule(m_minuteBox, presenter::MinuteSecondBoxRule);
-    ConnectRule(m_secondBox, presenter::MinuteSecondBoxRule);
-    // The warning-lead box has no range rule: the rest of the program accepts
-    // any number of seconds there, whatever its "0-59" hint says.
+    // The boxes take digits only (BuildMainWindowControls); those with a rule
+    // in the design run it too. The warning-lead box has none: the rest of the
+    // program accepts any number of seconds there, whatever its "0-59" hint
+    // says.
+    for (const presenter::ControlPlace& place : presenter::MainWindowControls()) {
+        if (place.rule != nullptr) {
+            ConnectRule(requireControl<QLineEdit>(place.name), place.rule);
+        }
+    }
 }
 
 void MainWindow::connectControls() {
@@ -153,7 +152,7 @@ presenter::MainForm MainWindow::readForm() const {
             break;
         }
     }
-    if (const auto* box = control<QDateEdit>(QStringLiteral("日期框1"))) {
+    if (const auto* box = control<QDateEdit>(QString::fromUtf8(presenter::kDateBox))) {
         const QDate date = box->date();
         form.date = base::MakeDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
     }
@@ -162,28 +161,28 @@ presenter::MainForm MainWindow::readForm() const {
             form.*box.text = edit->text().toStdString();
         }
     }
-    const auto* repetition = control<QComboBox>(QStringLiteral("组合框2"));
+    const auto* repetition = control<QComboBox>(QString::fromUtf8(presenter::kRepetitionBox));
     form.repetition = repetition != nullptr ? repetition->currentIndex() : -1;
-    const auto* action = control<QComboBox>(QStringLiteral("组合框1"));
+    const auto* action = control<QComboBox>(QString::fromUtf8(presenter::kActionBox));
     form.action = action != nullptr ? action->currentIndex() : -1;
-    const auto* warn = control<QAbstractButton>(QStringLiteral("选择框关机提示"));
+    const auto* warn = control<QAbstractButton>(QString::fromUtf8(presenter::kWarnCheckBox));
     form.warn = warn != nullptr && warn->isChecked();
     return form;
 }
 
 void MainWindow::applyForm(const presenter::MainForm& form) {
-    if (auto* combo = control<QComboBox>(QStringLiteral("组合框2"))) {
+    if (auto* combo = control<QComboBox>(QString::fromUtf8(presenter::kRepetitionBox))) {
         SelectComboIndex(*combo, form.repetition);
     }
-    if (auto* combo = control<QComboBox>(QStringLiteral("组合框1"))) {
+    if (auto* combo = control<QComboBox>(QString::fromUtf8(presenter::kActionBox))) {
         SelectComboIndex(*combo, form.action);
     }
-    if (auto* warn = control<QCheckBox>(QStringLiteral("选择框关机提示"))) {
+    if (auto* warn = control<QCheckBox>(QString::fromUtf8(presenter::kWarnCheckBox))) {
         warn->setChecked(form.warn);
     }
     // The date box holds a day: a value that also names a time of day keeps
     // the day only.
-    if (auto* box = control<QDateEdit>(QStringLiteral("日期框1"))) {
+    if (auto* box = control<QDateEdit>(QString::fromUtf8(presenter::kDateBox))) {
         box->setDate(
             QDate(base::YearOf(form.date), base::MonthOf(form.date), base::DayOf(form.date)));
     }
@@ -218,10 +217,10 @@ void MainWindow::showClock(const std::string& timeText, const std::string& uptim
 }
 
 void MainWindow::showCalendar(const std::string& lunarText, const std::string& weekdayText) {
-    if (auto* lunar = control<QLabel>(QStringLiteral("透明标签显示农历"))) {
+    if (auto* lunar = control<QLabel>(QString::fromUtf8(presenter::kLunarLabel))) {
         lunar->setText(Text(lunarText));
     }
-    if (auto* weekday = control<QLabel>(QStringLiteral("透明标签星期1"))) {
+    if (auto* weekday = control<QLabel>(QString::fromUtf8(presenter::kWeekdayLabel))) {
         weekday->setText(Text(weekdayText));
     }
 }
@@ -336,7 +335,7 @@ void MainWindow::makeTrayIcon() {
     connect(m_tray, &QSystemTrayIcon::activated, this, &MainWindow::trayActivated);
     if (m_trayMenu == nullptr) {
         m_trayMenu = new QMenu(this);
-        m_trayMenu->setObjectName(QStringLiteral("托盘菜单"));
+        m_trayMenu->setObjectName(QString::fromUtf8(presenter::kTrayMenuName));
         // Filled just before it shows, from what is armed at that moment.
         connect(m_trayMenu, &QMenu::aboutToShow, this, [this] {
             if (m_listener != nullptr) {
@@ -359,23 +358,21 @@ void MainWindow::setTrayMenu(const presenter::TrayMenu& menu) {
         return;
     }
     m_trayMenu->clear();
-    const auto entry = [this](const QString& text, presenter::TrayChoice choice) {
-        QAction* action = m_trayMenu->addAction(text);
-        connect(action, &QAction::triggered, this, [this, choice] {
-            if (m_listener != nullptr) {
-                m_listener->trayMenuChosen(choice);
-            }
-        });
-    };
-    entry(Text(texts::Text(texts::TextId::TrayShowWindow)), presenter::TrayChoice::ShowWindow);
-    if (!menu.taskLine.empty()) {
-        m_trayMenu->addSeparator();
-        m_trayMenu->addAction(Text(menu.taskLine))->setEnabled(false);
-        entry(Text(texts::Text(texts::TextId::TrayCancelThis)), presenter::TrayChoice::CancelThis);
-        entry(Text(texts::Text(texts::TextId::TrayPostpone)), presenter::TrayChoice::Postpone);
+    for (const presenter::TrayMenuLine& line : presenter::TrayMenuLines(menu)) {
+        if (line.kind == presenter::TrayEntryKind::Separator) {
+            m_trayMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_trayMenu->addAction(Text(line.text));
+        action->setEnabled(line.enabled);
+        if (line.enabled) {
+            connect(action, &QAction::triggered, this, [this, choice = line.choice] {
+                if (m_listener != nullptr) {
+                    m_listener->trayMenuChosen(choice);
+                }
+            });
+        }
     }
-    m_trayMenu->addSeparator();
-    entry(Text(texts::Text(texts::TextId::TrayExit)), presenter::TrayChoice::Exit);
 }
 
 void MainWindow::removeTrayIcon() {

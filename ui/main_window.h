@@ -19,7 +19,6 @@ namespace velmora::ui {
 class AnimationBox;
 class AnimationObject;
 class Skins;
-class SpinEdit;
 
 // The main window in Qt widgets: a passive presenter::MainView. Its controls
 // keep their designed names (control<T>(name) finds them, for tests and the
@@ -121,9 +120,6 @@ private:
     Skins* m_skins;
     presenter::MainViewListener* m_listener = nullptr;
 
-    SpinEdit* m_hourBox;
-    SpinEdit* m_minuteBox;
-    SpinEdit* m_secondBox;
     AnimationBox* m_animationBox;
     AnimationObject* m_animationObject;
     QLabel* m_timeLabel;

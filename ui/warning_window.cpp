@@ -1,6 +1,5 @@
 #include "ui/warning_window.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <QCloseEvent>
@@ -20,46 +19,23 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr int kCloseButtonPixelSize = 12;
-constexpr int kSecondsPixelSize = 21;
-constexpr int kCaptionPixelSize = 14;
-const QColor kBackground(0, 255, 0);
+using presenter::WarningControl;
+using presenter::WarningControlKind;
 
-struct Placement {
-    const char* name;
-    int left, top, width, height;
-};
-constexpr Placement kCloseButtonPlace{WarningWindow::kCloseButton, 216, 0, 16, 16};
-constexpr Placement kFirstLinePlace{WarningWindow::kFirstLine, 24, 8, 192, 24};
-constexpr Placement kSecondsPlace{WarningWindow::kSecondsLabel, 72, 40, 48, 32};
-constexpr Placement kUnitPlace{WarningWindow::kUnitLabel, 128, 40, 24, 32};
-// In the free corners below the first line, clear of the seconds and their unit.
-constexpr Placement kCancelPlace{WarningWindow::kCancelButton, 6, 56, 62, 22};
-constexpr Placement kPostponePlace{WarningWindow::kPostponeButton, 158, 56, 74, 22};
-constexpr int kChoicePixelSize = 12;
-// The buttons are flat plates of a deep shade of the window's green with white
-// captions (7.4 : 1; white on the window's own green would be 1.4 : 1, too
-// faint to read) and a pale green edge; the one with the keyboard gets a white
-// edge, and a pressed one darkens.
-const QColor kChoiceFill(0, 100, 0);
-const QColor kChoicePressed(0, 70, 0);
-const QColor kChoiceText(255, 255, 255);
-const QColor kChoiceEdge(170, 255, 170);
+QColor Colour(const presenter::Rgb& rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
 
 QString ChoiceStyle() {
     return QStringLiteral(
                "QPushButton { background-color: %1; color: %2; border: 1px solid %3;"
-               " border-radius: 3px; padding: 0px; }"
-               "QPushButton:focus { border: 1px solid %2; }"
+               " border-radius: %5px; padding: 0px; }"
+               "QPushButton:focus { border: 1px solid %6; }"
                "QPushButton:pressed { background-color: %4; }")
-        .arg(kChoiceFill.name(), kChoiceText.name(), kChoiceEdge.name(), kChoicePressed.name());
-}
-
-template <typename Control>
-Control* Place(Control* control, const Placement& place) {
-    control->setObjectName(QString::fromUtf8(place.name));
-    control->setGeometry(place.left, place.top, place.width, place.height);
-    return control;
+        .arg(Colour(presenter::kChoiceFill).name(), Colour(presenter::kChoiceText).name(),
+             Colour(presenter::kChoiceEdge).name(), Colour(presenter::kChoicePressed).name())
+        .arg(presenter::kChoiceCornerRadius)
+        .arg(Colour(presenter::kChoiceFocusEdge).name());
 }
 
 QFont FontOf(const QStringList& families, int pixelSize, bool bold) {
@@ -75,7 +51,7 @@ QFont FontOf(const QStringList& families, int pixelSize, bool bold) {
 QRegion WarningWindow::roundedOutline(QSize size) {
     const int w = size.width();
     const int h = size.height();
-    const int d = std::min(w / 5, h / 5);
+    const int d = presenter::WarningOutlineDiameter(w, h);
     if (d <= 0) {
         return QRegion(0, 0, w, h);
     }
@@ -114,17 +90,20 @@ QStringList WarningWindow::secondsFamilies() {
     return families;
 }
 
-QFont WarningWindow::closeButtonFont() {
-    return FontOf(closeButtonFamilies(), kCloseButtonPixelSize, true);
-}
-
-QFont WarningWindow::secondsFont() {
-    return FontOf(secondsFamilies(), kSecondsPixelSize, true);
-}
-
-QFont WarningWindow::captionFont() {
+QFont WarningWindow::fontOf(const presenter::FontDesign& design) {
+    switch (design.face) {
+        case presenter::FontFace::HeavySans:
+            return FontOf(closeButtonFamilies(), design.pixelSize, design.bold);
+        case presenter::FontFace::SongSerif:
+            return FontOf(secondsFamilies(), design.pixelSize, design.bold);
+        case presenter::FontFace::Window:
+            break;
+    }
     QFont font = WindowFont();
-    font.setPixelSize(kCaptionPixelSize);
+    font.setPixelSize(design.pixelSize);
+    if (design.bold) {
+        font.setBold(true);
+    }
     return font;
 }
 
@@ -135,51 +114,59 @@ WarningWindow::WarningWindow(const QIcon& icon, presenter::WarningViewListener* 
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_listener(listener) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("提示窗口"));
-    setWindowTitle(QString::fromStdString(texts::Text(texts::TextId::WarningWindowTitle)));
+    setObjectName(QString::fromUtf8(presenter::kWarningWindowName));
+    setWindowTitle(QString::fromStdString(texts::Text(presenter::kWarningWindowTitle)));
     if (!icon.isNull()) {
         setWindowIcon(icon);
     }
-    setFixedSize(kWidth, kHeight);
-    setFont(captionFont());
+    setFixedSize(presenter::kWarningWindowWidth, presenter::kWarningWindowHeight);
+    setFont(fontOf(presenter::kWarningWindowFont));
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, kBackground);
+    colours.setColor(QPalette::Window, Colour(presenter::kWarningBackground));
     setPalette(colours);
     setAutoFillBackground(true);
     setMask(roundedOutline(size()));
 
-    auto* closeButton = Place(new PushButton(QStringLiteral("X"), this), kCloseButtonPlace);
-    closeButton->setFlat(true);
-    closeButton->setFont(closeButtonFont());
-    connect(closeButton, &QPushButton::clicked, this, &WarningWindow::reportCloseClicked);
-
-    m_firstLine = Place(new TransparentLabel(QString(), this), kFirstLinePlace);
-    m_secondsLabel = Place(new TransparentLabel(QString(), this), kSecondsPlace);
-    m_secondsLabel->setFont(secondsFont());
-    Place(
-        new TransparentLabel(QString::fromStdString(texts::Text(texts::TextId::SecondUnit)), this),
-        kUnitPlace);
-
-    // Reachable with Tab once the user is in the window, but never the default
-    // button: a Return meant for another window must not cancel or put off.
-    const auto choice = [this](const QString& text, const Placement& place) {
-        auto* button = Place(new QPushButton(text, this), place);
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        button->setFocusPolicy(Qt::TabFocus);
-        button->setFlat(true);
-        button->setStyleSheet(ChoiceStyle());
-        QFont font = captionFont();
-        font.setPixelSize(kChoicePixelSize);
-        button->setFont(font);
-        return button;
-    };
-    connect(
-        choice(QString::fromStdString(texts::Text(texts::TextId::TrayCancelThis)), kCancelPlace),
-        &QPushButton::clicked, this, &WarningWindow::reportCancelClicked);
-    connect(
-        choice(QString::fromStdString(texts::Text(texts::TextId::TrayPostpone)), kPostponePlace),
-        &QPushButton::clicked, this, &WarningWindow::reportPostponeClicked);
+    for (const WarningControl& design : presenter::WarningWindowControls()) {
+        const QString text = QString::fromStdString(presenter::WarningControlText(design));
+        QWidget* control = nullptr;
+        QPushButton* button = nullptr;
+        switch (design.kind) {
+            case WarningControlKind::Label:
+                control = new TransparentLabel(text, this);
+                break;
+            case WarningControlKind::GlyphButton:
+                button = new PushButton(text, this);
+                button->setFlat(true);
+                control = button;
+                break;
+            case WarningControlKind::ChoiceButton:
+                // Reachable with Tab once the user is in the window, but never
+                // the default button: a Return meant for another window must
+                // not cancel or put off.
+                button = new QPushButton(text, this);
+                button->setAutoDefault(false);
+                button->setDefault(false);
+                button->setFocusPolicy(Qt::TabFocus);
+                button->setFlat(true);
+                button->setStyleSheet(ChoiceStyle());
+                control = button;
+                break;
+        }
+        control->setObjectName(QString::fromUtf8(design.name));
+        control->setGeometry(design.left, design.top, design.width, design.height);
+        // A control in the window's font keeps the window's, as a skin sets it.
+        if (design.font != presenter::kWarningWindowFont) {
+            control->setFont(fontOf(design.font));
+        }
+        if (button != nullptr && design.click != nullptr) {
+            connect(button, &QPushButton::clicked, this,
+                    [this, click = design.click] { report(click); });
+        }
+    }
+    m_firstLine = findChild<TransparentLabel*>(QString::fromUtf8(presenter::kWarningFirstLine));
+    m_secondsLabel =
+        findChild<TransparentLabel*>(QString::fromUtf8(presenter::kWarningSecondsLabel));
 }
 
 WarningWindow::WarningWindow(const QString& actionText, const QString& leadText, const QIcon& icon)
@@ -268,21 +255,9 @@ void WarningWindow::closeWindow() {
     close();
 }
 
-void WarningWindow::reportCloseClicked() {
+void WarningWindow::report(void (presenter::WarningViewListener::*click)()) {
     if (m_listener != nullptr) {
-        m_listener->closeClicked();
-    }
-}
-
-void WarningWindow::reportCancelClicked() {
-    if (m_listener != nullptr) {
-        m_listener->cancelClicked();
-    }
-}
-
-void WarningWindow::reportPostponeClicked() {
-    if (m_listener != nullptr) {
-        m_listener->postponeClicked();
+        (m_listener->*click)();
     }
 }
 
@@ -305,7 +280,7 @@ void WarningWindow::keyPressEvent(QKeyEvent* event) {
     // would stop, or the program, whose task would go with it).
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
-        reportCancelClicked();
+        report(&presenter::WarningViewListener::cancelClicked);
         return;
     }
     QWidget::keyPressEvent(event);

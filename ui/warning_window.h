@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "presenter/warning_view.h"
+#include "presenter/warning_window_design.h"
 
 namespace velmora::ui {
 
@@ -36,30 +37,18 @@ class WarningWindow : public QWidget, public presenter::WarningView {
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 239;
-    static constexpr int kHeight = 85;
-
-    // The controls, by object name: the close button "X", the first line, the
-    // seconds label and the unit label after it.
-    static constexpr const char* kCloseButton = "超级按钮下漂浮";
-    static constexpr const char* kFirstLine = "透明标签";
-    static constexpr const char* kSecondsLabel = "透明标签剩余时间";
-    static constexpr const char* kUnitLabel = "透明标签1";
-    static constexpr const char* kCancelButton = "按钮取消本次";
-    static constexpr const char* kPostponeButton = "按钮推迟";
+    // Its size, controls, outline and colours are presenter/warning_window_design.h's.
 
     // The outline: the window's rectangle with its corners rounded by an ellipse
-    // of d x d pixels, d = min(width / 5, height / 5) in whole pixels (17 at
-    // 239 x 85).
+    // of d x d pixels, d = presenter::WarningOutlineDiameter (17 at 239 x 85).
     static QRegion roundedOutline(QSize size);
 
     // Font families in order of preference, each list ending in faces found on
     // Linux desktops; Qt takes the first installed one that has the glyph.
     static QStringList closeButtonFamilies();  // a heavy sans for "X"
     static QStringList secondsFamilies();      // a Song (Ming) serif face
-    static QFont closeButtonFont();            // bold, 12 px
-    static QFont secondsFont();                // bold, 21 px
-    static QFont captionFont();                // the window font at 14 px
+    // The font of the design: the window font for FontFace::Window.
+    static QFont fontOf(const presenter::FontDesign& design);
 
     // Not shown yet, its labels empty; its close button reports to `listener`
     // (none: the button does nothing). icon: the program's icon.
@@ -96,9 +85,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void reportCloseClicked();
-    void reportCancelClicked();
-    void reportPostponeClicked();
+    void report(void (presenter::WarningViewListener::*click)());
     // The listener, once: nothing is reported after the window has closed.
     presenter::WarningViewListener* takeListener();
 

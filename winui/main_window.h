@@ -67,7 +67,7 @@ public:
     void setSystemObserver(SystemObserver observer) { m_systemObserver = std::move(observer); }
 
     HWND handle() const { return m_window; }
-    // The control of that name (the designed names: "按钮执行"), or nullptr.
+    // The control of that name (the designed names: presenter::kStartButton), or nullptr.
     HWND control(std::string_view name) const;
     // The window's handling of a message of the loop before it is dispatched:
     // true when it was handled (Tab, Esc and the arrows of a spin box).
@@ -116,6 +116,7 @@ private:
         ControlKind kind;
         int spinMinimum;
         int spinMaximum;
+        presenter::InputRule rule;  // run on every change of the text, or nullptr
     };
 
     // main_window.cpp: the window, and what each of its messages does.

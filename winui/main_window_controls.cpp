@@ -130,8 +130,8 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
             throw std::runtime_error(std::string("main window control cannot be made: ") +
                                      place.name);
         }
-        m_controls.push_back(
-            Control{place.name, window, spin, place.kind, place.spinMinimum, place.spinMaximum});
+        m_controls.push_back(Control{place.name, window, spin, place.kind, place.spinMinimum,
+                                     place.spinMaximum, place.rule});
         ++id;
     }
     // Labels lie under the controls they overlap ("执行次数：" runs into its

@@ -50,17 +50,18 @@ presenter::MainForm MainWindow::readForm() const {
         }
     }
     SYSTEMTIME day{};
-    if (SendMessageW(control("日期框1"), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&day)) ==
-        GDT_VALID) {
+    if (SendMessageW(control(presenter::kDateBox), DTM_GETSYSTEMTIME, 0,
+                     reinterpret_cast<LPARAM>(&day)) == GDT_VALID) {
         form.date = base::MakeDateTime(day.wYear, day.wMonth, day.wDay, 0, 0, 0);
     }
     for (const BoxName& box : presenter::MainFormBoxes()) {
         form.*box.text = text(box.name);
     }
-    form.repetition =
-        static_cast<std::int32_t>(SendMessageW(control("组合框2"), CB_GETCURSEL, 0, 0));
-    form.action = static_cast<std::int32_t>(SendMessageW(control("组合框1"), CB_GETCURSEL, 0, 0));
-    form.warn = SendMessageW(control("选择框关机提示"), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    form.repetition = static_cast<std::int32_t>(
+        SendMessageW(control(presenter::kRepetitionBox), CB_GETCURSEL, 0, 0));
+    form.action =
+        static_cast<std::int32_t>(SendMessageW(control(presenter::kActionBox), CB_GETCURSEL, 0, 0));
+    form.warn = SendMessageW(control(presenter::kWarnCheckBox), BM_GETCHECK, 0, 0) == BST_CHECKED;
     return form;
 }
 
@@ -72,10 +73,10 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
         SendMessageW(combo, CB_SETCURSEL,
                      static_cast<WPARAM>(index < 0 ? -1 : std::min(index, count - 1)), 0);
     };
-    select("组合框2", form.repetition);
-    select("组合框1", form.action);
-    SendMessageW(control("选择框关机提示"), BM_SETCHECK, form.warn ? BST_CHECKED : BST_UNCHECKED,
-                 0);
+    select(presenter::kRepetitionBox, form.repetition);
+    select(presenter::kActionBox, form.action);
+    SendMessageW(control(presenter::kWarnCheckBox), BM_SETCHECK,
+                 form.warn ? BST_CHECKED : BST_UNCHECKED, 0);
     // The date box holds a day: a value that also names a time of day keeps the
     // day only; one outside the box's range leaves it as it is.
     SYSTEMTIME day{};
@@ -83,7 +84,7 @@ void MainWindow::applyForm(const presenter::MainForm& form) {
     day.wMonth = static_cast<WORD>(base::MonthOf(form.date));
     day.wDay = static_cast<WORD>(base::DayOf(form.date));
     if (day.wYear >= kFirstDay.wYear) {
-        SendMessageW(control("日期框1"), DTM_SETSYSTEMTIME, GDT_VALID,
+        SendMessageW(control(presenter::kDateBox), DTM_SETSYSTEMTIME, GDT_VALID,
                      reinterpret_cast<LPARAM>(&day));
     }
     for (const BoxName& box : presenter::MainFormBoxes()) {
@@ -110,13 +111,13 @@ void MainWindow::setCaption(const std::string& caption) {
 }
 
 void MainWindow::showClock(const std::string& timeText, const std::string& uptimeText) {
-    setText("透明标签显示时间", timeText);
-    setText("透明标签开机时间", uptimeText);
+    setText(presenter::kTimeLabel, timeText);
+    setText(presenter::kUptimeLabel, uptimeText);
 }
 
 void MainWindow::showCalendar(const std::string& lunarText, const std::string& weekdayText) {
-    setText("透明标签显示农历", lunarText);
-    setText("透明标签星期1", weekdayText);
+    setText(presenter::kLunarLabel, lunarText);
+    setText(presenter::kWeekdayLabel, weekdayText);
 }
 
 void MainWindow::focus(presenter::FocusTarget target) {
@@ -148,8 +149,8 @@ void MainWindow::command(int id, int code, HWND from) {
     if (control == nullptr || control->window != from) {
         return;
     }
-    if (code == EN_CHANGE && control->spin != nullptr) {
-        // The range rules of the clock-time boxes; the warning lead has none.
+    if (code == EN_CHANGE && control->rule != nullptr) {
+        // The box's rule in the design: the clock-time boxes have theirs.
         runInputRule(*control);
         return;
     }
@@ -183,10 +184,7 @@ void MainWindow::spinStep(const Control& box, int direction) {
 }
 
 void MainWindow::runInputRule(const Control& box) {
-    const std::string current = WindowText(box.window);
-    const std::optional<std::string> corrected = box.name == "编辑框时"
-                                                     ? presenter::HourBoxRule(current)
-                                                     : presenter::MinuteSecondBoxRule(current);
+    const std::optional<std::string> corrected = box.rule(WindowText(box.window));
     if (corrected) {
         // Fires the rule once more, which the corrected text passes. Left
         // selected, so that the next key replaces it rather than joining it.

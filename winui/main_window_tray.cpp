@@ -2,7 +2,7 @@
 
 #include "winui/main_window.h"
 
-#include "texts/catalogue.h"
+#include "presenter/tray_menu.h"
 #include "winui/main_window_parts.h"
 #include "winui/tray_icon.h"
 
@@ -11,9 +11,6 @@ namespace velmora::winui {
 namespace {
 
 using main_window_parts::Wide;
-using texts::TextId;
-
-enum TrayMenuId : UINT { kShowWindow = 1, kCancelThis, kPostpone, kExit };
 
 }  // namespace
 
@@ -59,17 +56,19 @@ void MainWindow::trayMessage(UINT mouseMessage) {
 void MainWindow::showTrayMenu() {
     // Filled just before it shows, from what is armed at that moment.
     m_listener->trayMenuAboutToShow();
+    // Each choice's id is its TrayChoice plus one: 0 is what TrackPopupMenu
+    // returns for no choice.
     HMENU menu = CreatePopupMenu();
-    AppendMenuW(menu, MF_STRING, kShowWindow, Wide(texts::Text(TextId::TrayShowWindow)).c_str());
-    if (!m_trayMenu.taskLine.empty()) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, Wide(m_trayMenu.taskLine).c_str());
-        AppendMenuW(menu, MF_STRING, kCancelThis,
-                    Wide(texts::Text(TextId::TrayCancelThis)).c_str());
-        AppendMenuW(menu, MF_STRING, kPostpone, Wide(texts::Text(TextId::TrayPostpone)).c_str());
+    for (const presenter::TrayMenuLine& line : presenter::TrayMenuLines(m_trayMenu)) {
+        if (line.kind == presenter::TrayEntryKind::Separator) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        } else if (!line.enabled) {
+            AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, Wide(line.text).c_str());
+        } else {
+            AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(line.choice) + 1,
+                        Wide(line.text).c_str());
+        }
     }
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kExit, Wide(texts::Text(TextId::TrayExit)).c_str());
     POINT cursor;
     GetCursorPos(&cursor);
     // The menu closes when the user clicks elsewhere only while the window is
@@ -83,21 +82,8 @@ void MainWindow::showTrayMenu() {
     if (m_listener == nullptr || m_closing) {
         return;
     }
-    switch (chosen) {
-        case kShowWindow:
-            m_listener->trayMenuChosen(presenter::TrayChoice::ShowWindow);
-            break;
-        case kCancelThis:
-            m_listener->trayMenuChosen(presenter::TrayChoice::CancelThis);
-            break;
-        case kPostpone:
-            m_listener->trayMenuChosen(presenter::TrayChoice::Postpone);
-            break;
-        case kExit:
-            m_listener->trayMenuChosen(presenter::TrayChoice::Exit);
-            break;
-        default:
-            break;
+    if (chosen != 0) {
+        m_listener->trayMenuChosen(static_cast<presenter::TrayChoice>(chosen - 1));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "winui/warning_window.h"
 
-#include <algorithm>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -15,53 +14,56 @@ namespace velmora::winui {
 
 namespace {
 
-constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr UINT kDestroyMessage = WM_APP + 20;
 
-struct Placement {
-    const char* name;
-    int id;
-    int left, top, width, height;
-};
-// The designed places, and the two choices in the free corners below the first
-// line, clear of the seconds and their unit (as in the Qt window).
-constexpr Placement kCloseButtonPlace{WarningWindow::kCloseButton, 101, 216, 0, 16, 16};
-constexpr Placement kFirstLinePlace{WarningWindow::kFirstLine, 102, 24, 8, 192, 24};
-constexpr Placement kSecondsPlace{WarningWindow::kSecondsLabel, 103, 72, 40, 48, 32};
-constexpr Placement kUnitPlace{WarningWindow::kUnitLabel, 104, 128, 40, 24, 32};
-constexpr Placement kCancelPlace{WarningWindow::kCancelButton, 105, 6, 56, 62, 22};
-constexpr Placement kPostponePlace{WarningWindow::kPostponeButton, 106, 158, 56, 74, 22};
-constexpr const Placement* kPlaces[] = {&kCloseButtonPlace, &kFirstLinePlace, &kSecondsPlace,
-                                        &kUnitPlace,        &kCancelPlace,    &kPostponePlace};
+using presenter::WarningControl;
+using presenter::WarningControlKind;
 
-// The buttons are drawn here, in the window's green whatever the skin: the X a
-// flat glyph on the green, the two choices flat plates of a deep shade of the
-// green with white captions (7.4 : 1; white on the window's own green would be
-// 1.4 : 1) and a pale green edge, white on the one with the keyboard; a
-// pressed one darkens.
-constexpr COLORREF kGlyph = RGB(0, 0, 0);
-constexpr COLORREF kChoiceFill = RGB(0, 100, 0);
-constexpr COLORREF kChoicePressed = RGB(0, 70, 0);
-constexpr COLORREF kChoiceText = RGB(255, 255, 255);
-constexpr COLORREF kChoiceEdge = RGB(170, 255, 170);
-constexpr int kChoiceRadius = 3;
+// The controls' ids: the first control's, then one more for each in the
+// design's order.
+constexpr int kFirstControlId = 101;
 
+const WarningControl* DesignOf(int id) {
+    const auto controls = presenter::WarningWindowControls();
+    const int index = id - kFirstControlId;
+    if (index < 0 || index >= static_cast<int>(controls.size())) {
+        return nullptr;
+    }
+    return &controls[static_cast<size_t>(index)];
+}
+
+int IdOf(const WarningControl& design) {
+    return kFirstControlId + static_cast<int>(&design - presenter::WarningWindowControls().data());
+}
+
+constexpr COLORREF Colour(const presenter::Rgb& rgb) {
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+constexpr COLORREF kGreen = Colour(presenter::kWarningBackground);
+
+// The buttons are drawn here, in the window's green whatever the skin, in the
+// design's colours.
 void DrawButton(const DRAWITEMSTRUCT& item) {
     HDC dc = item.hDC;
     RECT rect = item.rcItem;
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
-    const bool glyph = item.CtlID == static_cast<UINT>(kCloseButtonPlace.id);
+    const WarningControl* design = DesignOf(static_cast<int>(item.CtlID));
+    const bool glyph = design != nullptr && design->kind == WarningControlKind::GlyphButton;
     HBRUSH green = CreateSolidBrush(kGreen);
     FillRect(dc, &rect, green);
     DeleteObject(green);
     if (!glyph) {
-        HBRUSH fill = CreateSolidBrush(pressed ? kChoicePressed : kChoiceFill);
-        HPEN edge = CreatePen(PS_INSIDEFRAME, 1, focused ? kChoiceText : kChoiceEdge);
+        HBRUSH fill =
+            CreateSolidBrush(Colour(pressed ? presenter::kChoicePressed : presenter::kChoiceFill));
+        HPEN edge =
+            CreatePen(PS_INSIDEFRAME, 1,
+                      Colour(focused ? presenter::kChoiceFocusEdge : presenter::kChoiceEdge));
         HGDIOBJ oldBrush = SelectObject(dc, fill);
         HGDIOBJ oldPen = SelectObject(dc, edge);
-        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, 2 * kChoiceRadius,
-                  2 * kChoiceRadius);
+        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom,
+                  2 * presenter::kChoiceCornerRadius, 2 * presenter::kChoiceCornerRadius);
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
         DeleteObject(edge);
@@ -74,9 +76,22 @@ void DrawButton(const DRAWITEMSTRUCT& item) {
     auto* font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, glyph ? kGlyph : kChoiceText);
+    SetTextColor(dc, Colour(glyph ? presenter::kWarningGlyph : presenter::kChoiceText));
     DrawTextW(dc, caption, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, oldFont);
+}
+
+// The faces of the design's fonts on Windows: 宋体 for the window's own and the
+// seconds, Arial Black for the "X" (in any character set: it has no CJK ones).
+Font MakeDesignFont(const presenter::FontDesign& design, UINT dpi) {
+    switch (design.face) {
+        case presenter::FontFace::HeavySans:
+            return MakeFont(L"Arial Black", design.pixelSize, design.bold, dpi, DEFAULT_CHARSET);
+        case presenter::FontFace::SongSerif:
+        case presenter::FontFace::Window:
+            break;
+    }
+    return MakeFont(L"SimSun", design.pixelSize, design.bold, dpi);
 }
 
 UINT PrimaryDpi() {
@@ -96,14 +111,14 @@ const base::WindowClass& WarningClass(HICON icon) {
 WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listener)
     : m_listener(listener), m_background(CreateSolidBrush(kGreen)) {
     const UINT dpi = PrimaryDpi();
-    const int width = Scaled(kWidth, dpi);
-    const int height = Scaled(kHeight, dpi);
+    const int width = Scaled(presenter::kWarningWindowWidth, dpi);
+    const int height = Scaled(presenter::kWarningWindowHeight, dpi);
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     // A tool window stays out of the taskbar. Topmost: a warning under another
     // window, a full-screen one or the taskbar warns nobody. Whether it takes
     // the keyboard is decided as it shows (showWindow).
-    const std::wstring title = base::WideFromUtf8(texts::Text(texts::TextId::WarningWindowTitle));
+    const std::wstring title = base::WideFromUtf8(texts::Text(presenter::kWarningWindowTitle));
     m_window = WarningClass(icon).create(*this, {.exStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
                                                  .title = title.c_str(),
                                                  .style = WS_POPUP | WS_CLIPCHILDREN,
@@ -117,14 +132,9 @@ WarningWindow::WarningWindow(HICON icon, presenter::WarningViewListener* listene
     }
     SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    // The outline: the corners rounded by an ellipse of d x d pixels,
-    // d = min(width / 5, height / 5).
-    const int d = std::min(width / 5, height / 5);
+    // The outline, of the window's size as scaled.
+    const int d = presenter::WarningOutlineDiameter(width, height);
     SetWindowRgn(m_window, CreateRoundRectRgn(0, 0, width + 1, height + 1, d, d), FALSE);
-    m_captionFont = MakeFont(L"SimSun", 14, false, dpi);
-    m_closeFont = MakeFont(L"Arial Black", 12, true, dpi, DEFAULT_CHARSET);
-    m_secondsFont = MakeFont(L"SimSun", 21, true, dpi);
-    m_choiceFont = MakeFont(L"SimSun", 12, false, dpi);
     makeControls();
 }
 
@@ -134,33 +144,19 @@ WarningWindow::~WarningWindow() {
 
 void WarningWindow::makeControls() {
     const UINT dpi = PrimaryDpi();
-    for (const Placement* place : kPlaces) {
-        const bool button =
-            place == &kCloseButtonPlace || place == &kCancelPlace || place == &kPostponePlace;
-        const std::wstring caption =
-            place == &kCloseButtonPlace ? L"X"
-            : place == &kUnitPlace      ? base::WideFromUtf8(texts::Text(texts::TextId::SecondUnit))
-            : place == &kCancelPlace
-                ? base::WideFromUtf8(texts::Text(texts::TextId::TrayCancelThis))
-            : place == &kPostponePlace
-                ? base::WideFromUtf8(texts::Text(texts::TextId::TrayPostpone))
-                : L"";
-        const wchar_t* text = caption.c_str();
+    for (const WarningControl& design : presenter::WarningWindowControls()) {
+        const bool button = design.kind != WarningControlKind::Label;
         // Owner-drawn buttons: their look is the window's (DrawButton), and a
         // skinning library leaves them as they are.
         const DWORD style = button ? DWORD{BS_OWNERDRAW} : DWORD{SS_LEFT | SS_NOPREFIX};
-        HWND control =
-            CreateWindowExW(0, button ? L"BUTTON" : L"STATIC", text, WS_CHILD | WS_VISIBLE | style,
-                            Scaled(place->left, dpi), Scaled(place->top, dpi),
-                            Scaled(place->width, dpi), Scaled(place->height, dpi), m_window,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(place->id)),
-                            GetModuleHandleW(nullptr), nullptr);
-        const HFONT font = place == &kCloseButtonPlace ? m_closeFont.get()
-                           : place == &kSecondsPlace   ? m_secondsFont.get()
-                           : place == &kCancelPlace || place == &kPostponePlace
-                               ? m_choiceFont.get()
-                               : m_captionFont.get();
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        HWND control = CreateWindowExW(
+            0, button ? L"BUTTON" : L"STATIC", base::WideFromUtf8(presenter::WarningControlText(design)).c_str(),
+            WS_CHILD | WS_VISIBLE | style, Scaled(design.left, dpi), Scaled(design.top, dpi),
+            Scaled(design.width, dpi), Scaled(design.height, dpi), m_window,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(design))), GetModuleHandleW(nullptr),
+            nullptr);
+        m_fonts.push_back(MakeDesignFont(design.font, dpi));
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_fonts.back().get()), FALSE);
         if (button) {
             SetWindowSubclass(control, &WarningWindow::buttonProcedure, 1, 0);
         }
@@ -168,12 +164,8 @@ void WarningWindow::makeControls() {
 }
 
 HWND WarningWindow::control(const std::string& name) const {
-    for (const Placement* place : kPlaces) {
-        if (name == place->name) {
-            return GetDlgItem(m_window, place->id);
-        }
-    }
-    return nullptr;
+    const WarningControl* design = presenter::FindWarningControl(name);
+    return design != nullptr ? GetDlgItem(m_window, IdOf(*design)) : nullptr;
 }
 
 schedule::DesktopArea WarningWindow::workArea() const {
@@ -221,11 +213,11 @@ void WarningWindow::setAlpha(int alpha) {
 }
 
 void WarningWindow::setFirstLine(const std::string& text) {
-    SetWindowTextW(control(kFirstLine), base::WideFromUtf8(text).c_str());
+    SetWindowTextW(control(presenter::kWarningFirstLine), base::WideFromUtf8(text).c_str());
 }
 
 void WarningWindow::setSecondsText(const std::string& text) {
-    SetWindowTextW(control(kSecondsLabel), base::WideFromUtf8(text).c_str());
+    SetWindowTextW(control(presenter::kWarningSecondsLabel), base::WideFromUtf8(text).c_str());
 }
 
 bool WarningWindow::activeWindowIsOurs() const {
@@ -289,18 +281,9 @@ LRESULT WarningWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         }
         case WM_COMMAND:
             if (HIWORD(wParam) == BN_CLICKED && m_listener != nullptr) {
-                switch (LOWORD(wParam)) {
-                    case kCloseButtonPlace.id:
-                        m_listener->closeClicked();
-                        break;
-                    case kCancelPlace.id:
-                        m_listener->cancelClicked();
-                        break;
-                    case kPostponePlace.id:
-                        m_listener->postponeClicked();
-                        break;
-                    default:
-                        break;
+                const WarningControl* design = DesignOf(LOWORD(wParam));
+                if (design != nullptr && design->click != nullptr) {
+                    (m_listener->*design->click)();
                 }
             }
             return 0;

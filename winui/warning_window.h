@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/window_class_windows.h"
 #include "presenter/warning_view.h"
+#include "presenter/warning_window_design.h"
 #include "winui/window_fonts.h"
 
 namespace velmora::winui {
@@ -25,16 +27,8 @@ namespace velmora::winui {
 // the system (Alt+F4), which it then reports as closedBySystem().
 class WarningWindow final : public presenter::WarningView, private base::WindowObject {
 public:
-    static constexpr int kWidth = 239;
-    static constexpr int kHeight = 85;
-
-    // The controls' designed names, for control().
-    static constexpr const char* kCloseButton = "超级按钮下漂浮";
-    static constexpr const char* kFirstLine = "透明标签";
-    static constexpr const char* kSecondsLabel = "透明标签剩余时间";
-    static constexpr const char* kUnitLabel = "透明标签1";
-    static constexpr const char* kCancelButton = "按钮取消本次";
-    static constexpr const char* kPostponeButton = "按钮推迟";
+    // Its size, controls, outline and colours are presenter/warning_window_design.h's;
+    // control() finds a control by its designed name there.
 
     // Made hidden, centred on the primary screen. Throws std::runtime_error
     // when the window cannot be made.
@@ -72,10 +66,7 @@ private:
     presenter::WarningViewListener* m_listener;
     HWND m_window = nullptr;
     HBRUSH m_background;
-    Font m_captionFont;
-    Font m_closeFont;
-    Font m_secondsFont;
-    Font m_choiceFont;
+    std::vector<Font> m_fonts;  // one a control, in the design's order
     int m_alpha = 255;
     int m_handling = 0;  // depth of our own window procedure on the stack
 };

@@ -7,6 +7,8 @@
 
 #include "presenter/main_window_design.h"
 
+#include "presenter/input_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -68,7 +70,7 @@ TEST(MainWindowDesignTest, EveryControlLiesInsideItsContainer) {
 
 TEST(MainWindowDesignTest, AGroupBoxChildStandsInTheWindowOffsetByItsBox) {
     // A control of the second group box, in the window's client area.
-    const ControlPlace* check = Find("选择框关机提示");
+    const ControlPlace* check = Find(kWarnCheckBox);
     ASSERT_NE(check, nullptr);
     const ClientPlace at = InClientArea(*check);
     EXPECT_EQ(at.left, 8 + 24);
@@ -142,6 +144,45 @@ TEST(MainWindowDesignTest, FocusTargetsNameControls) {
         ASSERT_NE(place, nullptr) << FocusControlName(c.target);
         EXPECT_EQ(place->kind, c.kind) << place->name;
     }
+}
+
+TEST(MainWindowDesignTest, FindMainWindowControlFindsEachControlByItsName) {
+    for (const ControlPlace& place : MainWindowControls()) {
+        EXPECT_EQ(FindMainWindowControl(place.name), &place) << place.name;
+    }
+    EXPECT_EQ(FindMainWindowControl("超级按钮下漂浮"), nullptr);
+}
+
+// Which rule runs in which box is the design's: each spin box (the clock
+// time's, whose range the arrows wrap in) has one, the rest of the boxes none:
+// the warning lead takes any number of seconds, whatever its hint says.
+TEST(MainWindowDesignTest, EachSpinBoxHasItsRuleAndNoOtherControlHasOne) {
+    const struct {
+        const char* name;
+        InputRule rule;
+    } kRules[] = {
+        {kHourBox, HourBoxRule},
+        {kMinuteBox, MinuteSecondBoxRule},
+        {kSecondBox, MinuteSecondBoxRule},
+    };
+    for (const ControlPlace& place : MainWindowControls()) {
+        SCOPED_TRACE(place.name);
+        if (place.kind == ControlKind::SpinEditBox) {
+            EXPECT_NE(place.rule, nullptr);
+        } else {
+            EXPECT_EQ(place.rule, nullptr);
+        }
+    }
+    for (const auto& r : kRules) {
+        const ControlPlace* place = Find(r.name);
+        ASSERT_NE(place, nullptr) << r.name;
+        EXPECT_EQ(place->rule, r.rule) << r.name;
+    }
+    // The rules' own edges, through the table: 24 is out of the hour's range
+    // and in the minute's.
+    EXPECT_EQ(Find(kHourBox)->rule("24"), std::optional<std::string>{"0"});
+    EXPECT_EQ(Find(kMinuteBox)->rule("24"), std::nullopt);
+    EXPECT_EQ(Find(kSecondBox)->rule("60"), std::optional<std::string>{"0"});
 }
 
 }  // namespace

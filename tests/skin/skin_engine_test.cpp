@@ -286,7 +286,7 @@ void SkinEngineTest::aWindowWithItsOwnBackgroundKeepsItReadably() {
     chosen->show();
     QCoreApplication::processEvents();
 
-    const auto* firstLine = warning->findChild<QLabel*>(velmora::ui::WarningWindow::kFirstLine);
+    const auto* firstLine = warning->findChild<QLabel*>(velmora::presenter::kWarningFirstLine);
     QVERIFY(firstLine != nullptr);
     const QColor green(0, 255, 0);
     QCOMPARE(warning->palette().color(QPalette::Window), green);

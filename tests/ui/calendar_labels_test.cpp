@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/fake/fake_clock.h"
+#include "presenter/main_window_design.h"
 #include "program_under_test.h"
 #include "tests/support/hermetic_test_main.h"
 
@@ -15,6 +16,8 @@ using namespace std::chrono;
 using velmora::platform::FakeClock;
 using velmora::platform::LocalMillis;
 using velmora::ui::MainWindow;
+
+namespace design = velmora::presenter;
 
 namespace {
 
@@ -80,17 +83,17 @@ void CalendarLabelsTest::labelsOfTheStartDay() {
     QFETCH(QString, lunar);
     QFETCH(QString, weekday);
     start(now);
-    QCOMPARE(label("透明标签显示农历"), lunar);
-    QCOMPARE(label("透明标签星期1"), weekday);
+    QCOMPARE(label(design::kLunarLabel), lunar);
+    QCOMPARE(label(design::kWeekdayLabel), weekday);
 }
 
 void CalendarLabelsTest::labelsKeepTheStartDayPastMidnight() {
     start(Local(2024y / February / 3, 23h + 59min + 58s));
-    QCOMPARE(label("透明标签显示农历"), QStringLiteral("癸卯年腊月廿四日"));
+    QCOMPARE(label(design::kLunarLabel), QStringLiteral("癸卯年腊月廿四日"));
     m_program->advance(3s + 10ms);  // the tick just after 00:00:01
-    QCOMPARE(label("透明标签显示时间"), QStringLiteral("2024年2月4日0时0分1秒"));
-    QCOMPARE(label("透明标签显示农历"), QStringLiteral("癸卯年腊月廿四日"));
-    QCOMPARE(label("透明标签星期1"), QStringLiteral("星期六"));
+    QCOMPARE(label(design::kTimeLabel), QStringLiteral("2024年2月4日0时0分1秒"));
+    QCOMPARE(label(design::kLunarLabel), QStringLiteral("癸卯年腊月廿四日"));
+    QCOMPARE(label(design::kWeekdayLabel), QStringLiteral("星期六"));
 }
 
 VELMORA_HERMETIC_WIDGET_TEST_MAIN(CalendarLabelsTest)

@@ -47,6 +47,7 @@
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
 #include "presenter/input_rules.h"
+#include "presenter/main_window_design.h"
 #include "program_under_test.h"
 #include "schedule/power_action.h"
 #include "tests/support/hermetic_test_main.h"
@@ -61,6 +62,8 @@ using velmora::platform::LocalMillis;
 using velmora::ui::MainWindow;
 
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
+
+namespace design = velmora::presenter;
 
 namespace {
 
@@ -282,7 +285,7 @@ private:
     }
 
     velmora::ui::AnimationSprite* sprite() const {
-        return find<velmora::ui::AnimationBox>(QStringLiteral("动画框1"))
+        return find<velmora::ui::AnimationBox>(QString::fromUtf8(design::kAnimationBox))
             ->findChild<velmora::ui::AnimationSprite*>();
     }
 
@@ -355,9 +358,9 @@ void MainWindowTest::controls_data() {
     QTest::addColumn<bool>("visible");
     QTest::addColumn<QPoint>("spinRange");  // (-1, -1): no spin button
 
-    const QString window = QStringLiteral("主窗口");
-    const QString group1 = QStringLiteral("分组框1");
-    const QString group2 = QStringLiteral("分组框2");
+    const QString window = QString::fromUtf8(design::kMainWindowName);
+    const QString group1 = QString::fromUtf8(design::kTimingGroup);
+    const QString group2 = QString::fromUtf8(design::kActionGroup);
     const QString today = QStringLiteral("2024-05-01");
     struct Row {
         const char* name;
@@ -369,57 +372,65 @@ void MainWindowTest::controls_data() {
         QPoint spinRange = QPoint(-1, -1);
     };
     const Row rows[] = {
-        {"透明标签当前时间", "QLabel", window, {16, 9, 64, 32}, "当前时间："},
-        {"透明标签显示时间", "QLabel", window, {80, 9, 152, 32}, "2024年5月1日8时5分9秒"},
-        {"透明标签开机时长", "QLabel", window, {272, 9, 64, 32}, "开机时长："},
-        {"透明标签开机时间", "QLabel", window, {344, 9, 88, 32}, "1 时 23 分"},
-        {"透明标签当前时间2", "QLabel", window, {16, 40, 64, 32}, "农历时间："},
-        {"透明标签显示农历", "QLabel", window, {80, 40, 152, 32}, "甲辰年三月廿三日"},
-        {"透明标签星期", "QLabel", window, {272, 41, 40, 32}, "星期："},
-        {"透明标签星期1", "QLabel", window, {312, 41, 40, 32}, "星期三"},
-        {"动画框1", "velmora::ui::AnimationBox", window, {432, 0, 112, 88}, ""},
-        {"动画物体1", "velmora::ui::AnimationObject", window, {440, 0, 96, 80}, ""},
-        {"分组框1", "QGroupBox", window, {8, 96, 544, 144}, "关机设定"},
-        {"单选框定时", "QRadioButton", group1, {16, 20, 24, 20}, ""},
-        {"透明标签定时时间", "QLabel", group1, {40, 16, 72, 24}, "每日即时定时："},
-        {"日期框1", "QDateEdit", window, {136, 112, 144, 24}, today},
-        {"编辑框时", "QLineEdit", group1, {280, 16, 32, 24}, "12", true, {0, 23}},
-        {"透明标签时", "QLabel", window, {344, 112, 16, 24}, "时"},
-        {"编辑框时分", "QLineEdit", window, {360, 112, 32, 24}, "12", true, {0, 59}},
-        {"透明标签分", "QLabel", window, {416, 112, 16, 24}, "分"},
-        {"编辑框时秒", "QLineEdit", window, {432, 112, 32, 24}, "12", true, {0, 59}},
-        {"透明标签分1", "QLabel", window, {488, 112, 16, 24}, "秒"},
-        {"按钮1", "QPushButton", group1, {504, 8, 32, 32}, "时间清零"},
-        {"单选框开机后定时", "QRadioButton", group1, {16, 56, 24, 24}, ""},
-        {"透明标签开机后定时", "QLabel", group1, {40, 56, 72, 24}, "开机后  ："},
-        {"编辑框开机后时", "QLineEdit", window, {136, 152, 80, 24}, ""},
-        {"透明标签5", "QLabel", group1, {216, 56, 80, 24}, "小时（0-999）"},
-        {"编辑框开机后分", "QLineEdit", window, {304, 152, 80, 24}, ""},
-        {"透明标签6", "QLabel", group1, {384, 56, 112, 24}, "分（0-59）后关机"},
-        {"单选框倒计时关机", "QRadioButton", group1, {16, 96, 24, 24}, ""},
-        {"透明标签倒计时", "QLabel", group1, {40, 96, 80, 24}, "倒计时关机："},
-        {"编辑框倒计时", "QLineEdit", window, {136, 192, 64, 24}, ""},
-        {"透明标签7", "QLabel", group1, {200, 96, 72, 24}, "小时（0-24）"},
-        {"编辑框倒计分", "QLineEdit", window, {280, 192, 64, 24}, ""},
-        {"透明标签8", "QLabel", group1, {344, 96, 64, 24}, "分（0-59）"},
-        {"编辑框倒计秒", "QLineEdit", window, {410, 192, 64, 24}, ""},
-        {"透明标签9", "QLabel", group1, {474, 96, 64, 24}, "秒（0-59）"},
-        {"分组框2", "QGroupBox", window, {8, 272, 544, 96}, "电脑执行方式"},
-        {"透明标签1", "QLabel", group2, {24, 24, 88, 24}, "电脑执行方式："},
-        {"组合框1", "QComboBox", group2, {112, 24, 152, 20}, "关机|重启|注销|强制关机|关闭显示器"},
-        {"透明标签4", "QLabel", group2, {296, 24, 80, 24}, "执行次数："},
-        {"组合框2", "QComboBox", group2, {368, 24, 152, 20}, "执行一次|每日定时|每周定时"},
-        {"选择框关机提示", "QCheckBox", group2, {24, 56, 16, 24}, ""},
-        {"透明标签10", "QLabel", group2, {48, 56, 88, 24}, "关机前提示"},
-        {"透明标签2", "QLabel", group2, {168, 56, 96, 24}, "执行前提示时间："},
-        {"编辑框关机提示秒", "QLineEdit", window, {272, 336, 64, 24}, "30"},
-        {"透明标签3", "QLabel", group2, {336, 56, 80, 24}, "秒（0-59）"},
-        {"按钮执行", "QPushButton", window, {8, 384, 72, 32}, "启动"},
-        {"按钮取消", "QPushButton", window, {102, 384, 72, 32}, "取消"},
-        {"按钮保存", "QPushButton", window, {196, 384, 72, 32}, "保存"},
-        {"按钮皮肤", "QPushButton", window, {290, 384, 72, 32}, "换肤"},
-        {"按钮保存立即执行", "QPushButton", window, {384, 384, 72, 32}, "立即执行"},
-        {"按钮退出", "QPushButton", window, {480, 384, 72, 32}, "退出"},
+        {design::kTimeCaptionLabel, "QLabel", window, {16, 9, 64, 32}, "当前时间："},
+        {design::kTimeLabel, "QLabel", window, {80, 9, 152, 32}, "2024年5月1日8时5分9秒"},
+        {design::kUptimeCaptionLabel, "QLabel", window, {272, 9, 64, 32}, "开机时长："},
+        {design::kUptimeLabel, "QLabel", window, {344, 9, 88, 32}, "1 时 23 分"},
+        {design::kLunarCaptionLabel, "QLabel", window, {16, 40, 64, 32}, "农历时间："},
+        {design::kLunarLabel, "QLabel", window, {80, 40, 152, 32}, "甲辰年三月廿三日"},
+        {design::kWeekdayCaptionLabel, "QLabel", window, {272, 41, 40, 32}, "星期："},
+        {design::kWeekdayLabel, "QLabel", window, {312, 41, 40, 32}, "星期三"},
+        {design::kAnimationBox, "velmora::ui::AnimationBox", window, {432, 0, 112, 88}, ""},
+        {design::kAnimationObject, "velmora::ui::AnimationObject", window, {440, 0, 96, 80}, ""},
+        {design::kTimingGroup, "QGroupBox", window, {8, 96, 544, 144}, "关机设定"},
+        {design::kClockTimeRadio, "QRadioButton", group1, {16, 20, 24, 20}, ""},
+        {design::kClockTimeCaption, "QLabel", group1, {40, 16, 72, 24}, "每日即时定时："},
+        {design::kDateBox, "QDateEdit", window, {136, 112, 144, 24}, today},
+        {design::kHourBox, "QLineEdit", group1, {280, 16, 32, 24}, "12", true, {0, 23}},
+        {design::kHourUnitLabel, "QLabel", window, {344, 112, 16, 24}, "时"},
+        {design::kMinuteBox, "QLineEdit", window, {360, 112, 32, 24}, "12", true, {0, 59}},
+        {design::kMinuteUnitLabel, "QLabel", window, {416, 112, 16, 24}, "分"},
+        {design::kSecondBox, "QLineEdit", window, {432, 112, 32, 24}, "12", true, {0, 59}},
+        {design::kSecondUnitLabel, "QLabel", window, {488, 112, 16, 24}, "秒"},
+        {design::kClearButton, "QPushButton", group1, {504, 8, 32, 32}, "时间清零"},
+        {design::kAfterBootRadio, "QRadioButton", group1, {16, 56, 24, 24}, ""},
+        {design::kAfterBootCaption, "QLabel", group1, {40, 56, 72, 24}, "开机后  ："},
+        {design::kBootHoursBox, "QLineEdit", window, {136, 152, 80, 24}, ""},
+        {design::kBootHoursUnitLabel, "QLabel", group1, {216, 56, 80, 24}, "小时（0-999）"},
+        {design::kBootMinutesBox, "QLineEdit", window, {304, 152, 80, 24}, ""},
+        {design::kBootMinutesUnitLabel, "QLabel", group1, {384, 56, 112, 24}, "分（0-59）后关机"},
+        {design::kCountdownRadio, "QRadioButton", group1, {16, 96, 24, 24}, ""},
+        {design::kCountdownCaption, "QLabel", group1, {40, 96, 80, 24}, "倒计时关机："},
+        {design::kCountdownHoursBox, "QLineEdit", window, {136, 192, 64, 24}, ""},
+        {design::kCountdownHoursUnitLabel, "QLabel", group1, {200, 96, 72, 24}, "小时（0-24）"},
+        {design::kCountdownMinutesBox, "QLineEdit", window, {280, 192, 64, 24}, ""},
+        {design::kCountdownMinutesUnitLabel, "QLabel", group1, {344, 96, 64, 24}, "分（0-59）"},
+        {design::kCountdownSecondsBox, "QLineEdit", window, {410, 192, 64, 24}, ""},
+        {design::kCountdownSecondsUnitLabel, "QLabel", group1, {474, 96, 64, 24}, "秒（0-59）"},
+        {design::kActionGroup, "QGroupBox", window, {8, 272, 544, 96}, "电脑执行方式"},
+        {design::kActionCaption, "QLabel", group2, {24, 24, 88, 24}, "电脑执行方式："},
+        {design::kActionBox,
+         "QComboBox",
+         group2,
+         {112, 24, 152, 20},
+         "关机|重启|注销|强制关机|关闭显示器"},
+        {design::kRepetitionCaption, "QLabel", group2, {296, 24, 80, 24}, "执行次数："},
+        {design::kRepetitionBox,
+         "QComboBox",
+         group2,
+         {368, 24, 152, 20},
+         "执行一次|每日定时|每周定时"},
+        {design::kWarnCheckBox, "QCheckBox", group2, {24, 56, 16, 24}, ""},
+        {design::kWarnCaption, "QLabel", group2, {48, 56, 88, 24}, "关机前提示"},
+        {design::kLeadCaption, "QLabel", group2, {168, 56, 96, 24}, "执行前提示时间："},
+        {design::kLeadBox, "QLineEdit", window, {272, 336, 64, 24}, "30"},
+        {design::kLeadUnitLabel, "QLabel", group2, {336, 56, 80, 24}, "秒（0-59）"},
+        {design::kStartButton, "QPushButton", window, {8, 384, 72, 32}, "启动"},
+        {design::kCancelButton, "QPushButton", window, {102, 384, 72, 32}, "取消"},
+        {design::kSaveButton, "QPushButton", window, {196, 384, 72, 32}, "保存"},
+        {design::kSkinButton, "QPushButton", window, {290, 384, 72, 32}, "换肤"},
+        {design::kExecuteNowButton, "QPushButton", window, {384, 384, 72, 32}, "立即执行"},
+        {design::kExitButton, "QPushButton", window, {480, 384, 72, 32}, "退出"},
     };
     for (const Row& row : rows) {
         QTest::newRow(row.name) << QString::fromUtf8(row.name) << QByteArray(row.kind) << row.in
@@ -469,7 +480,7 @@ void MainWindowTest::controls() {
     if (const auto* check = qobject_cast<QCheckBox*>(control)) {
         QVERIFY(!check->isChecked());
     }
-    if (control->objectName() == QLatin1String("日期框1")) {
+    if (control->objectName() == QString::fromUtf8(design::kDateBox)) {
         QVERIFY(qobject_cast<QDateEdit*>(control)->calendarPopup());
     }
 
@@ -498,7 +509,7 @@ void MainWindowTest::controls() {
 
 void MainWindowTest::windowFrame() {
     start();
-    QCOMPARE(m_window->objectName(), QStringLiteral("主窗口"));
+    QCOMPARE(m_window->objectName(), QString::fromUtf8(design::kMainWindowName));
     QVERIFY(m_window->isWindow());
     QCOMPARE(m_window->size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
     QCOMPARE(m_window->minimumSize(), m_window->size());
@@ -535,9 +546,9 @@ void MainWindowTest::windowFrame() {
 void MainWindowTest::textsFitTheirControls() {
     start();
     // The longest texts the clock can put into its labels.
-    find<QLabel>(QStringLiteral("透明标签显示时间"))
+    find<QLabel>(QString::fromUtf8(design::kTimeLabel))
         ->setText(QStringLiteral("2024年12月31日23时59分59秒"));
-    find<QLabel>(QStringLiteral("透明标签开机时间"))->setText(QStringLiteral("1193 时 59 分"));
+    find<QLabel>(QString::fromUtf8(design::kUptimeLabel))->setText(QStringLiteral("1193 时 59 分"));
 
     const auto labels = m_window->findChildren<velmora::ui::TransparentLabel*>();
     QCOMPARE(labels.size(), 24);
@@ -570,13 +581,13 @@ void MainWindowTest::timersIdleUntilTheClockStarts() {
     create();
     QCOMPARE(m_program->timers.armed(), 0);
     QCOMPARE(state().lastClockReading, 0.0);
-    QVERIFY(find<QLabel>(QStringLiteral("透明标签显示时间"))->text().isEmpty());
+    QVERIFY(find<QLabel>(QString::fromUtf8(design::kTimeLabel))->text().isEmpty());
 
     m_program->start();
     // The clock alone: the watchers wait for a task.
     QCOMPARE(m_program->timers.armed(), 1);
     QVERIFY(state().lastClockReading != 0.0);
-    QVERIFY(!find<QLabel>(QStringLiteral("透明标签显示时间"))->text().isEmpty());
+    QVERIFY(!find<QLabel>(QString::fromUtf8(design::kTimeLabel))->text().isEmpty());
 }
 
 // ---------------------------------------------------------------- clock-time boxes
@@ -586,9 +597,9 @@ void MainWindowTest::inputRules_data() {
     QTest::addColumn<QString>("written");
     QTest::addColumn<QString>("expected");
 
-    const QString hour = QStringLiteral("编辑框时");
-    const QString minute = QStringLiteral("编辑框时分");
-    const QString second = QStringLiteral("编辑框时秒");
+    const QString hour = QString::fromUtf8(design::kHourBox);
+    const QString minute = QString::fromUtf8(design::kMinuteBox);
+    const QString second = QString::fromUtf8(design::kSecondBox);
     struct Row {
         const char* name;
         QString box;
@@ -638,7 +649,7 @@ void MainWindowTest::inputRules() {
     edit->setText(written);
     QCOMPARE(edit->text(), expected);
     // Each rule looks after its own box only.
-    for (const char* other : {"编辑框时", "编辑框时分", "编辑框时秒"}) {
+    for (const char* other : {design::kHourBox, design::kMinuteBox, design::kSecondBox}) {
         if (QString::fromUtf8(other) != box) {
             QCOMPARE(find<QLineEdit>(QString::fromUtf8(other))->text(), QStringLiteral("12"));
         }
@@ -649,7 +660,7 @@ void MainWindowTest::inputRules() {
     edit->clear();
     Type(edit, written);
     const std::string typed = edit->text().toStdString();
-    const bool passes = box == QLatin1String("编辑框时")
+    const bool passes = box == QString::fromUtf8(design::kHourBox)
                             ? !velmora::presenter::HourBoxRule(typed).has_value()
                             : !velmora::presenter::MinuteSecondBoxRule(typed).has_value();
     QVERIFY2(passes, typed.c_str());
@@ -661,9 +672,9 @@ void MainWindowTest::spinButtons_data() {
     QTest::addColumn<QString>("action");  // up / down arrow click, keyUp / keyDown
     QTest::addColumn<QString>("after");
 
-    const QString hour = QStringLiteral("编辑框时");
-    const QString minute = QStringLiteral("编辑框时分");
-    const QString second = QStringLiteral("编辑框时秒");
+    const QString hour = QString::fromUtf8(design::kHourBox);
+    const QString minute = QString::fromUtf8(design::kMinuteBox);
+    const QString second = QString::fromUtf8(design::kSecondBox);
     QTest::newRow("hour 23 up wraps") << hour << "23"
                                       << "up"
                                       << "0";
@@ -725,7 +736,7 @@ void MainWindowTest::spinButtons() {
         const QSignalBlocker quiet(spin);
         spin->setText(before);
     }
-    find<QWidget>(QStringLiteral("按钮执行"))->setFocus();
+    find<QWidget>(QString::fromUtf8(design::kStartButton))->setFocus();
 
     if (action == QLatin1String("up")) {
         QTest::mouseClick(spin->upButton(), Qt::LeftButton);
@@ -741,7 +752,7 @@ void MainWindowTest::spinButtons() {
 
 void MainWindowTest::spinButtonsFollowTheirBox() {
     start();
-    auto* spin = find<velmora::ui::SpinEdit>(QStringLiteral("编辑框时分"));
+    auto* spin = find<velmora::ui::SpinEdit>(QString::fromUtf8(design::kMinuteBox));
     spin->setText(QStringLiteral("30"));
 
     spin->setEnabled(false);
@@ -769,16 +780,16 @@ void MainWindowTest::spinButtonsFollowTheirBox() {
 
 void MainWindowTest::clearButton() {
     start();
-    auto* hour = find<QLineEdit>(QStringLiteral("编辑框时"));
-    auto* minute = find<QLineEdit>(QStringLiteral("编辑框时分"));
-    auto* second = find<QLineEdit>(QStringLiteral("编辑框时秒"));
+    auto* hour = find<QLineEdit>(QString::fromUtf8(design::kHourBox));
+    auto* minute = find<QLineEdit>(QString::fromUtf8(design::kMinuteBox));
+    auto* second = find<QLineEdit>(QString::fromUtf8(design::kSecondBox));
     hour->setText(QStringLiteral("5"));
     minute->setText(QStringLiteral("0"));  // already the value: left as it is
     second->setText(QStringLiteral("7"));
     QSignalSpy hourChanges(hour, &QLineEdit::textChanged);
     QSignalSpy minuteChanges(minute, &QLineEdit::textChanged);
 
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮1")), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(QString::fromUtf8(design::kClearButton)), Qt::LeftButton);
     QCOMPARE(hour->text(), QStringLiteral("0"));
     QCOMPARE(minute->text(), QStringLiteral("0"));
     QCOMPARE(second->text(), QStringLiteral("0"));
@@ -825,13 +836,15 @@ void MainWindowTest::hostileInput() {
     for (auto* combo : m_window->findChildren<QComboBox*>()) {
         QTest::keyClick(combo, Qt::Key_Return);
     }
-    const auto hour = find<QLineEdit>(QStringLiteral("编辑框时"))->text().toStdString();
-    const auto minute = find<QLineEdit>(QStringLiteral("编辑框时分"))->text().toStdString();
-    const auto second = find<QLineEdit>(QStringLiteral("编辑框时秒"))->text().toStdString();
+    const auto hour = find<QLineEdit>(QString::fromUtf8(design::kHourBox))->text().toStdString();
+    const auto minute =
+        find<QLineEdit>(QString::fromUtf8(design::kMinuteBox))->text().toStdString();
+    const auto second =
+        find<QLineEdit>(QString::fromUtf8(design::kSecondBox))->text().toStdString();
     QVERIFY2(!velmora::presenter::HourBoxRule(hour).has_value(), hour.c_str());
     QVERIFY2(!velmora::presenter::MinuteSecondBoxRule(minute).has_value(), minute.c_str());
     QVERIFY2(!velmora::presenter::MinuteSecondBoxRule(second).has_value(), second.c_str());
-    QCOMPARE(find<QComboBox>(QStringLiteral("组合框1"))->count(), 5);
+    QCOMPARE(find<QComboBox>(QString::fromUtf8(design::kActionBox))->count(), 5);
     QVERIFY(m_window->isVisible());
 }
 
@@ -844,9 +857,9 @@ void MainWindowTest::typing_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("selected");  // what the next key replaces
 
-    const QString hour = QStringLiteral("编辑框时");
-    const QString minute = QStringLiteral("编辑框时分");
-    const QString second = QStringLiteral("编辑框时秒");
+    const QString hour = QString::fromUtf8(design::kHourBox);
+    const QString minute = QString::fromUtf8(design::kMinuteBox);
+    const QString second = QString::fromUtf8(design::kSecondBox);
     struct Row {
         const char* name;
         QString box;
@@ -881,13 +894,17 @@ void MainWindowTest::typing_data() {
         {"second 7 5 is corrected, selected", second, "12", "75", "0", "0"},
         {"second full-width 0 8", second, "12", "０８", "08", ""},
         {"second space and letters", second, "12", " x4", "4", ""},
-        {"after-boot hours 0 8", QStringLiteral("编辑框开机后时"), "", "08", "08", ""},
-        {"after-boot minutes full-width", QStringLiteral("编辑框开机后分"), "", "４５", "45", ""},
-        {"countdown hours beyond 24 stay", QStringLiteral("编辑框倒计时"), "", "120", "120", ""},
-        {"countdown minutes minus 3", QStringLiteral("编辑框倒计分"), "", "-3", "3", ""},
-        {"countdown seconds letters", QStringLiteral("编辑框倒计秒"), "", "abc", "", ""},
-        {"warning lead beyond 59 stays", QStringLiteral("编辑框关机提示秒"), "30", "90", "90", ""},
-        {"warning lead letters and sign", QStringLiteral("编辑框关机提示秒"), "30", "+x1e2", "12",
+        {"after-boot hours 0 8", QString::fromUtf8(design::kBootHoursBox), "", "08", "08", ""},
+        {"after-boot minutes full-width", QString::fromUtf8(design::kBootMinutesBox), "", "４５",
+         "45", ""},
+        {"countdown hours beyond 24 stay", QString::fromUtf8(design::kCountdownHoursBox), "", "120",
+         "120", ""},
+        {"countdown minutes minus 3", QString::fromUtf8(design::kCountdownMinutesBox), "", "-3",
+         "3", ""},
+        {"countdown seconds letters", QString::fromUtf8(design::kCountdownSecondsBox), "", "abc",
+         "", ""},
+        {"warning lead beyond 59 stays", QString::fromUtf8(design::kLeadBox), "30", "90", "90", ""},
+        {"warning lead letters and sign", QString::fromUtf8(design::kLeadBox), "30", "+x1e2", "12",
          ""},
     };
     for (const Row& row : rows) {
@@ -915,7 +932,7 @@ void MainWindowTest::typing() {
     QCOMPARE(edit->text(), text);
     QCOMPARE(edit->selectedText(), selected);
     // Each box looks after its own text only.
-    for (const char* other : {"编辑框时", "编辑框时分", "编辑框时秒"}) {
+    for (const char* other : {design::kHourBox, design::kMinuteBox, design::kSecondBox}) {
         if (QString::fromUtf8(other) != box) {
             QCOMPARE(find<QLineEdit>(QString::fromUtf8(other))->text(), QStringLiteral("12"));
         }
@@ -935,10 +952,10 @@ void MainWindowTest::pasting_data() {
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("text");
 
-    const QString hour = QStringLiteral("编辑框时");
-    const QString minute = QStringLiteral("编辑框时分");
-    const QString countdown = QStringLiteral("编辑框倒计时");
-    const QString lead = QStringLiteral("编辑框关机提示秒");
+    const QString hour = QString::fromUtf8(design::kHourBox);
+    const QString minute = QString::fromUtf8(design::kMinuteBox);
+    const QString countdown = QString::fromUtf8(design::kCountdownHoursBox);
+    const QString lead = QString::fromUtf8(design::kLeadBox);
     struct Row {
         const char* name;
         QString box;
@@ -983,7 +1000,7 @@ void MainWindowTest::pasting() {
 // and typing into it still cannot add a letter or a sign.
 void MainWindowTest::writtenTextKeepsOutTypedLetters() {
     start();
-    for (const char* name : {"编辑框倒计时", "编辑框时"}) {
+    for (const char* name : {design::kCountdownHoursBox, design::kHourBox}) {
         auto* edit = find<QLineEdit>(QString::fromUtf8(name));
         edit->setText(QStringLiteral("1点"));
         QCOMPARE(edit->text(), QStringLiteral("1点"));
@@ -1013,14 +1030,15 @@ void MainWindowTest::actionBoxShowsWhatRuns() {
     QFETCH(QString, keys);
 
     start();
-    auto* action = find<QComboBox>(QStringLiteral("组合框1"));
+    auto* action = find<QComboBox>(QString::fromUtf8(design::kActionBox));
     action->setCurrentIndex(1);  // 重启, as restored from a save
     action->setFocus();
     QWidget* typedInto = m_window->focusWidget();
     QTest::keyClick(typedInto, Qt::Key_A, Qt::ControlModifier);
     Press(typedInto, keys);
 
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮保存立即执行")), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(QString::fromUtf8(design::kExecuteNowButton)),
+                      Qt::LeftButton);
     settle();
     const QString shown = action->currentText();
     const auto shownAction = velmora::schedule::PowerActionAt(action->currentIndex());
@@ -1373,8 +1391,8 @@ void MainWindowTest::clockRepaintsOnlyItsLabels() {
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     sprite()->setPlaying(false);
     QCoreApplication::processEvents();
-    auto* time = find<QLabel>(QStringLiteral("透明标签显示时间"));
-    auto* uptime = find<QLabel>(QStringLiteral("透明标签开机时间"));
+    auto* time = find<QLabel>(QString::fromUtf8(design::kTimeLabel));
+    auto* uptime = find<QLabel>(QString::fromUtf8(design::kUptimeLabel));
 
     PaintCounter paints(*m_window);
     m_window->showClock("2024年12月31日23时59分58秒", "1193 时 58 分");
@@ -1399,8 +1417,8 @@ void MainWindowTest::clockRepaintsOnlyItsLabels() {
 
 void MainWindowTest::escape_data() {
     QTest::addColumn<QString>("focus");
-    for (const char* name :
-         {"编辑框开机后时", "编辑框时", "组合框1", "按钮执行", "选择框关机提示"}) {
+    for (const char* name : {design::kBootHoursBox, design::kHourBox, design::kActionBox,
+                             design::kStartButton, design::kWarnCheckBox}) {
         QTest::newRow(name) << QString::fromUtf8(name);
     }
 }
@@ -1420,7 +1438,7 @@ void MainWindowTest::escape() {
 
 void MainWindowTest::escapeInOpenDropDownOnlyClosesIt() {
     start();
-    auto* combo = find<QComboBox>(QStringLiteral("组合框2"));
+    auto* combo = find<QComboBox>(QString::fromUtf8(design::kRepetitionBox));
     combo->setFocus();
     combo->showPopup();
     QVERIFY(combo->view()->isVisible());
@@ -1433,8 +1451,8 @@ void MainWindowTest::escapeInOpenDropDownOnlyClosesIt() {
 
 void MainWindowTest::enterKeepsFocus_data() {
     QTest::addColumn<QString>("focus");
-    for (const char* name :
-         {"编辑框开机后时", "编辑框时", "编辑框关机提示秒", "组合框1", "日期框1"}) {
+    for (const char* name : {design::kBootHoursBox, design::kHourBox, design::kLeadBox,
+                             design::kActionBox, design::kDateBox}) {
         QTest::newRow(name) << QString::fromUtf8(name);
     }
 }
@@ -1455,12 +1473,12 @@ void MainWindowTest::enterKeepsFocus() {
     QCOMPARE(m_window->focusWidget(), focused);
     QVERIFY(m_window->isVisible());
     // A drop-down keeps its list as it is.
-    QCOMPARE(find<QComboBox>(QStringLiteral("组合框1"))->count(), 5);
+    QCOMPARE(find<QComboBox>(QString::fromUtf8(design::kActionBox))->count(), 5);
 }
 
 void MainWindowTest::exitButton() {
     start();
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮退出")), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(QString::fromUtf8(design::kExitButton)), Qt::LeftButton);
     QCOMPARE(m_exitCodes, std::vector<int>{0});
 }
 
@@ -1500,13 +1518,14 @@ void MainWindowTest::closingWithATaskArmedAsksFirst() {
     QFETCH(bool, byEscape);
 
     start();
-    find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
-    find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
+    find<QRadioButton>(QString::fromUtf8(design::kCountdownRadio))->setChecked(true);
+    find<QLineEdit>(QString::fromUtf8(design::kCountdownMinutesBox))->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(QString::fromUtf8(design::kStartButton)), Qt::LeftButton);
     QVERIFY(m_program->presenter().schedule().onceRunning());
     const auto close = [this, byEscape] {
         if (byEscape) {
-            QTest::keyClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::Key_Escape);
+            QTest::keyClick(find<QPushButton>(QString::fromUtf8(design::kStartButton)),
+                            Qt::Key_Escape);
         } else {
             m_window->close();
         }
@@ -1533,9 +1552,9 @@ void MainWindowTest::closingWithATaskArmedAsksFirst() {
 // closes every window. The program ends without a question.
 void MainWindowTest::anEndingSessionAsksNothing() {
     start();
-    find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
-    find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
+    find<QRadioButton>(QString::fromUtf8(design::kCountdownRadio))->setChecked(true);
+    find<QLineEdit>(QString::fromUtf8(design::kCountdownMinutesBox))->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(QString::fromUtf8(design::kStartButton)), Qt::LeftButton);
     QVERIFY(m_program->presenter().schedule().onceRunning());
 
     QEvent quit(QEvent::Quit);
@@ -1567,9 +1586,9 @@ void MainWindowTest::trayMenuFollowsWhatIsArmed() {
     emit menu->aboutToShow();
     QCOMPARE(entries(), (QStringList{"显示主窗口", "退出"}));
 
-    find<QRadioButton>(QStringLiteral("单选框倒计时关机"))->setChecked(true);
-    find<QLineEdit>(QStringLiteral("编辑框倒计分"))->setText(QStringLiteral("10"));
-    QTest::mouseClick(find<QPushButton>(QStringLiteral("按钮执行")), Qt::LeftButton);
+    find<QRadioButton>(QString::fromUtf8(design::kCountdownRadio))->setChecked(true);
+    find<QLineEdit>(QString::fromUtf8(design::kCountdownMinutesBox))->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(QString::fromUtf8(design::kStartButton)), Qt::LeftButton);
     QVERIFY(m_program->presenter().schedule().onceRunning());
     QCOMPARE(trayIcons().first()->toolTip(), QStringLiteral("关机 于 5月1日 08:15:09，还有 10分"));
     emit menu->aboutToShow();

@@ -25,12 +25,15 @@
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
+#include "presenter/main_window_design.h"
 #include "program_under_test.h"
 #include "tests/support/hermetic_test_main.h"
 
 using namespace std::chrono;
 using velmora::platform::LocalMillis;
 using velmora::ui::MainWindow;
+
+namespace design = velmora::presenter;
 
 namespace {
 
@@ -115,7 +118,7 @@ private:
     void setText(const char* box, const char* text) {
         find<QLineEdit>(box)->setText(QString::fromUtf8(text));
     }
-    void save() { QTest::mouseClick(find<QPushButton>("按钮保存"), Qt::LeftButton); }
+    void save() { QTest::mouseClick(find<QPushButton>(design::kSaveButton), Qt::LeftButton); }
 
     // What the program shows or holds under a name: a control's text,
     // selection ("组合框1" gives the index), tick ("真" / "假") or date (ISO);
@@ -206,7 +209,7 @@ void SettingsTest::cleanup() {
 void SettingsTest::firstStartSetsTheDefaults() {
     // Another day in the date box than the design's, so the step's own shows.
     create();
-    find<QDateEdit>("日期框1")->setDate(QDate(2000, 1, 1));
+    find<QDateEdit>(design::kDateBox)->setDate(QDate(2000, 1, 1));
     m_program->start();
     expectObserved({
         QStringLiteral("found=假"),
@@ -296,17 +299,17 @@ void SettingsTest::saveButtonWritesTheExample() {
     // as the example says and presses the save button.
     startWithSkins();
     QCOMPARE(observed(QStringLiteral("skin")), QStringLiteral("8"));
-    find<QComboBox>("组合框1")->setCurrentIndex(1);  // 重启
-    find<QCheckBox>("选择框关机提示")->setChecked(true);
-    find<QDateEdit>("日期框1")->setDate(QDate(2024, 5, 1));
-    setText("编辑框时", "22");
-    setText("编辑框时分", "30");
-    setText("编辑框时秒", "0");
-    setText("编辑框开机后时", "2");
-    setText("编辑框开机后分", "0");
-    setText("编辑框倒计时", "1");
-    setText("编辑框倒计分", "0");
-    setText("编辑框倒计秒", "0");
+    find<QComboBox>(design::kActionBox)->setCurrentIndex(1);  // 重启
+    find<QCheckBox>(design::kWarnCheckBox)->setChecked(true);
+    find<QDateEdit>(design::kDateBox)->setDate(QDate(2024, 5, 1));
+    setText(design::kHourBox, "22");
+    setText(design::kMinuteBox, "30");
+    setText(design::kSecondBox, "0");
+    setText(design::kBootHoursBox, "2");
+    setText(design::kBootMinutesBox, "0");
+    setText(design::kCountdownHoursBox, "1");
+    setText(design::kCountdownMinutesBox, "0");
+    setText(design::kCountdownSecondsBox, "0");
     const std::vector<std::string> slotsBefore = m_program->state().settingsSlots;
     save();
     QCOMPARE(fileBytes(), TestData("settings/first_save.ini"));
@@ -318,8 +321,8 @@ void SettingsTest::saveButtonWritesTheExample() {
     restart();
     startWithSkins();
     expectObserved({"found=真", "skin=8", "组合框1=1", "日期框1=2024-05-01", "编辑框时=22"});
-    find<QComboBox>("组合框2")->setCurrentIndex(1);
-    find<QComboBox>("组合框1")->setCurrentIndex(3);
+    find<QComboBox>(design::kRepetitionBox)->setCurrentIndex(1);
+    find<QComboBox>(design::kActionBox)->setCurrentIndex(3);
     save();
     QByteArray expected = TestData("settings/first_save.ini");
     expected.replace(Section(2, "0"), Section(2, "1"));
@@ -345,20 +348,20 @@ void SettingsTest::firstStartOfARepeatingTask() {
     // task's record are saved, then the slots reloaded.
     m_clock.setLocal(LocalMillis{local_days{2024y / May / 1}.time_since_epoch()} + 8h);
     startWithSkins();
-    find<QRadioButton>("单选框定时")->setChecked(true);
-    find<QComboBox>("组合框1")->setCurrentIndex(1);
-    find<QComboBox>("组合框2")->setCurrentIndex(repetition);
-    find<QCheckBox>("选择框关机提示")->setChecked(true);
-    find<QDateEdit>("日期框1")->setDate(QDate(2024, 5, 1));
-    setText("编辑框时", "22");
-    setText("编辑框时分", "30");
-    setText("编辑框时秒", "0");
-    setText("编辑框开机后时", "2");
-    setText("编辑框开机后分", "0");
-    setText("编辑框倒计时", "1");
-    setText("编辑框倒计分", "0");
-    setText("编辑框倒计秒", "0");
-    QTest::mouseClick(find<QPushButton>("按钮执行"), Qt::LeftButton);
+    find<QRadioButton>(design::kClockTimeRadio)->setChecked(true);
+    find<QComboBox>(design::kActionBox)->setCurrentIndex(1);
+    find<QComboBox>(design::kRepetitionBox)->setCurrentIndex(repetition);
+    find<QCheckBox>(design::kWarnCheckBox)->setChecked(true);
+    find<QDateEdit>(design::kDateBox)->setDate(QDate(2024, 5, 1));
+    setText(design::kHourBox, "22");
+    setText(design::kMinuteBox, "30");
+    setText(design::kSecondBox, "0");
+    setText(design::kBootHoursBox, "2");
+    setText(design::kBootMinutesBox, "0");
+    setText(design::kCountdownHoursBox, "1");
+    setText(design::kCountdownMinutesBox, "0");
+    setText(design::kCountdownSecondsBox, "0");
+    QTest::mouseClick(find<QPushButton>(design::kStartButton), Qt::LeftButton);
     QCOMPARE(fileBytes(), TestData(golden.toUtf8().constData()));
     expectObserved(reloaded);
     // Still not found at start: that is decided once, by the start-up step.
@@ -434,7 +437,7 @@ void SettingsTest::settingsPathThatIsAFolder() {
     QVERIFY(QDir().mkpath(m_path + QStringLiteral("/inside")));
     start();
     expectObserved({"found=假", "组合框1=0", "组合框2=0", "编辑框关机提示秒=30", "slot21=0"});
-    find<QComboBox>("组合框2")->setCurrentIndex(2);
+    find<QComboBox>(design::kRepetitionBox)->setCurrentIndex(2);
     save();
     QVERIFY(QFileInfo(m_path).isDir());
     QCOMPARE(QDir(m_path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

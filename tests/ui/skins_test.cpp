@@ -22,6 +22,7 @@
 #include "platform/fake/fake_autostart.h"
 #include "platform/fake/fake_clock.h"
 #include "platform/fake/fake_power.h"
+#include "presenter/main_window_design.h"
 #include "program_under_test.h"
 #include "tests/support/hermetic_test_main.h"
 #include "ui/message_box.h"
@@ -33,6 +34,8 @@ using namespace std::chrono;
 namespace fs = std::filesystem;
 using velmora::platform::LocalMillis;
 using velmora::ui::MainWindow;
+
+namespace design = velmora::presenter;
 
 namespace {
 
@@ -147,18 +150,18 @@ private:
     T* find(const char* name) const {
         return m_program->window->control<T>(QString::fromUtf8(name));
     }
-    void clickSkinButton() { find<QPushButton>("按钮皮肤")->click(); }
+    void clickSkinButton() { find<QPushButton>(design::kSkinButton)->click(); }
     // A countdown of 5 s with a warning 2 s ahead: the warning window opens on
     // the third second.
     void openWarningWindow() {
-        find<QComboBox>("组合框2")->setCurrentIndex(0);
-        find<QRadioButton>("单选框倒计时关机")->setChecked(true);
-        find<QLineEdit>("编辑框倒计时")->setText(QStringLiteral("0"));
-        find<QLineEdit>("编辑框倒计分")->setText(QStringLiteral("0"));
-        find<QLineEdit>("编辑框倒计秒")->setText(QStringLiteral("5"));
-        find<QCheckBox>("选择框关机提示")->setChecked(true);
-        find<QLineEdit>("编辑框关机提示秒")->setText(QStringLiteral("2"));
-        find<QPushButton>("按钮执行")->click();
+        find<QComboBox>(design::kRepetitionBox)->setCurrentIndex(0);
+        find<QRadioButton>(design::kCountdownRadio)->setChecked(true);
+        find<QLineEdit>(design::kCountdownHoursBox)->setText(QStringLiteral("0"));
+        find<QLineEdit>(design::kCountdownMinutesBox)->setText(QStringLiteral("0"));
+        find<QLineEdit>(design::kCountdownSecondsBox)->setText(QStringLiteral("5"));
+        find<QCheckBox>(design::kWarnCheckBox)->setChecked(true);
+        find<QLineEdit>(design::kLeadBox)->setText(QStringLiteral("2"));
+        find<QPushButton>(design::kStartButton)->click();
         m_program->advance(3s);
         QVERIFY(m_program->warningWindow() != nullptr);
     }
@@ -249,7 +252,7 @@ void SkinsTest::warningWindowShowsSkin8AndLeavesTheNumber() {
     QCOMPARE(state().skinNumber, 12);
 
     // Saving stores the user's skin, not the one on show.
-    find<QPushButton>("按钮保存")->click();
+    find<QPushButton>(design::kSaveButton)->click();
     QCOMPARE(m_file.readValue("配置1", "配置"), std::string("12"));
     // The button moves on from the user's skin.
     clickSkinButton();

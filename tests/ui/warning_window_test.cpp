@@ -78,11 +78,12 @@ QString LabelText(const WarningWindow& window, const char* name) {
 }
 
 QString SecondsText(const WarningWindow& window) {
-    return LabelText(window, WarningWindow::kSecondsLabel);
+    return LabelText(window, velmora::presenter::kWarningSecondsLabel);
 }
 
 QPushButton* CloseButton(const WarningWindow& window) {
-    return window.findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kCloseButton));
+    return window.findChild<QPushButton*>(
+        QString::fromUtf8(velmora::presenter::kWarningCloseButton));
 }
 
 // The warning windows as the program runs them: Qt's windows, made by the
@@ -311,10 +312,10 @@ void WarningWindowTest::controls() {
         QRect geometry;
         QString text;
     } kControls[] = {
-        {WarningWindow::kCloseButton, QRect(216, 0, 16, 16), QStringLiteral("X")},
-        {WarningWindow::kFirstLine, QRect(24, 8, 192, 24), firstLine},
-        {WarningWindow::kSecondsLabel, QRect(72, 40, 48, 32), lead},
-        {WarningWindow::kUnitLabel, QRect(128, 40, 24, 32), QStringLiteral("秒")},
+        {velmora::presenter::kWarningCloseButton, QRect(216, 0, 16, 16), QStringLiteral("X")},
+        {velmora::presenter::kWarningFirstLine, QRect(24, 8, 192, 24), firstLine},
+        {velmora::presenter::kWarningSecondsLabel, QRect(72, 40, 48, 32), lead},
+        {velmora::presenter::kWarningUnitLabel, QRect(128, 40, 24, 32), QStringLiteral("秒")},
     };
     for (const auto& c : kControls) {
         const QString name = QString::fromUtf8(c.name);
@@ -340,13 +341,14 @@ void WarningWindowTest::fonts() {
     const auto font = [&](const char* name) {
         return window.findChild<QWidget*>(QString::fromUtf8(name))->font();
     };
-    const QFont close = font(WarningWindow::kCloseButton);
+    const QFont close = font(velmora::presenter::kWarningCloseButton);
     QCOMPARE(close.pixelSize(), 12);
     QVERIFY(close.bold());
-    const QFont seconds = font(WarningWindow::kSecondsLabel);
+    const QFont seconds = font(velmora::presenter::kWarningSecondsLabel);
     QCOMPARE(seconds.pixelSize(), 21);
     QVERIFY(seconds.bold());
-    for (const char* name : {WarningWindow::kFirstLine, WarningWindow::kUnitLabel}) {
+    for (const char* name :
+         {velmora::presenter::kWarningFirstLine, velmora::presenter::kWarningUnitLabel}) {
         QCOMPARE(font(name).pixelSize(), 14);
         QVERIFY(!font(name).bold());
     }
@@ -430,12 +432,13 @@ void WarningWindowTest::showsWhatItIsTold() {
     QPointer<WarningWindow> window = new WarningWindow(TestIcon(), &listener);
     const auto drop = qScopeGuard([&] { delete window.data(); });
     QCOMPARE(SecondsText(*window), QString());
-    QCOMPARE(LabelText(*window, WarningWindow::kFirstLine), QString());
-    QCOMPARE(LabelText(*window, WarningWindow::kUnitLabel), QStringLiteral("秒"));
+    QCOMPARE(LabelText(*window, velmora::presenter::kWarningFirstLine), QString());
+    QCOMPARE(LabelText(*window, velmora::presenter::kWarningUnitLabel), QStringLiteral("秒"));
 
     window->setFirstLine("距离 关闭显示器 还有");
     window->setSecondsText("３０");
-    QCOMPARE(LabelText(*window, WarningWindow::kFirstLine), QStringLiteral("距离 关闭显示器 还有"));
+    QCOMPARE(LabelText(*window, velmora::presenter::kWarningFirstLine),
+             QStringLiteral("距离 关闭显示器 还有"));
     QCOMPARE(SecondsText(*window), QStringLiteral("３０"));
 
     window->place(1681, kScreenHeight);
@@ -489,16 +492,17 @@ void WarningWindowTest::choiceButtonsReportAndStayClearOfTheLabels() {
         const char* name;
         const char* text;
         const char* report;
-    } kButtons[] = {{WarningWindow::kCancelButton, "取消本次", "cancel clicked"},
-                    {WarningWindow::kPostponeButton, "推迟5分钟", "postpone clicked"}};
+    } kButtons[] = {{velmora::presenter::kWarningCancelButton, "取消本次", "cancel clicked"},
+                    {velmora::presenter::kWarningPostponeButton, "推迟5分钟", "postpone clicked"}};
     for (const auto& b : kButtons) {
         auto* button = window->findChild<QPushButton*>(QString::fromUtf8(b.name));
         QVERIFY2(button != nullptr, b.name);
         QCOMPARE(button->text(), QString::fromUtf8(b.text));
         QVERIFY(window->rect().contains(button->geometry()));
         QVERIFY(window->mask().contains(button->geometry()));
-        for (const char* other : {WarningWindow::kCloseButton, WarningWindow::kFirstLine,
-                                  WarningWindow::kSecondsLabel, WarningWindow::kUnitLabel}) {
+        for (const char* other :
+             {velmora::presenter::kWarningCloseButton, velmora::presenter::kWarningFirstLine,
+              velmora::presenter::kWarningSecondsLabel, velmora::presenter::kWarningUnitLabel}) {
             const auto* widget = window->findChild<QWidget*>(QString::fromUtf8(other));
             QVERIFY2(!button->geometry().intersects(widget->geometry()), other);
         }
@@ -525,7 +529,8 @@ void WarningWindowTest::choiceButtonsAreReadableOnTheGreen() {
     window.showWindow(true);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const QColor background = window.palette().color(QPalette::Window);
-    for (const char* name : {WarningWindow::kCancelButton, WarningWindow::kPostponeButton}) {
+    for (const char* name :
+         {velmora::presenter::kWarningCancelButton, velmora::presenter::kWarningPostponeButton}) {
         auto* button = window.findChild<QPushButton*>(QString::fromUtf8(name));
         QVERIFY2(button->isFlat(), name);
         button->clearFocus();
@@ -598,9 +603,10 @@ void WarningWindowTest::choiceButtonsByKeyboardTabAndSpaceNeverEnter() {
     window->place(1681, kRestTop);
     window->showWindow(true);
     QVERIFY(QTest::qWaitForWindowActive(window.data()));
-    auto* cancel = window->findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kCancelButton));
-    auto* postpone =
-        window->findChild<QPushButton*>(QString::fromUtf8(WarningWindow::kPostponeButton));
+    auto* cancel = window->findChild<QPushButton*>(
+        QString::fromUtf8(velmora::presenter::kWarningCancelButton));
+    auto* postpone = window->findChild<QPushButton*>(
+        QString::fromUtf8(velmora::presenter::kWarningPostponeButton));
     QWindow* handle = window->windowHandle();
 
     cancel->setFocus(Qt::TabFocusReason);
@@ -857,7 +863,8 @@ void WarningWindowTest::oneAtATime() {
     QCOMPARE(window->pos(), pos);
     QCOMPARE(window->alpha(), 160 + 3 * 5);
     QCOMPARE(SecondsText(*window), QStringLiteral("30"));
-    QCOMPARE(window->findChild<QLabel*>(QString::fromUtf8(WarningWindow::kFirstLine))->text(),
+    QCOMPARE(window->findChild<QLabel*>(QString::fromUtf8(velmora::presenter::kWarningFirstLine))
+                 ->text(),
              QStringLiteral("距离 关机 还有"));
     // Brought forward.
     QTRY_COMPARE(QApplication::activeWindow(), window);
@@ -937,8 +944,9 @@ void WarningWindowTest::escIsCancelThisOccurrence() {
     QVERIFY(QTest::qWaitForWindowActive(window.data()));
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     QCOMPARE(listener.reports, QStringList{QStringLiteral("cancel clicked")});
-    for (const char* name : {WarningWindow::kCancelButton, WarningWindow::kPostponeButton,
-                             WarningWindow::kCloseButton}) {
+    for (const char* name :
+         {velmora::presenter::kWarningCancelButton, velmora::presenter::kWarningPostponeButton,
+          velmora::presenter::kWarningCloseButton}) {
         auto* button = window->findChild<QPushButton*>(QString::fromUtf8(name));
         button->setFocus(Qt::OtherFocusReason);
         QVERIFY2(button->hasFocus(), name);

@@ -65,8 +65,8 @@ TEST(WarningWindowWin32, EscIsCancelThisOccurrenceWhereverItsKeyboardIs) {
     Press(handle, VK_ESCAPE);
     EXPECT_EQ(listener.reports, std::vector<std::string>{"cancel clicked"});
     // A button that was clicked keeps the keyboard: its Esc is the window's.
-    for (const char* name : {WarningWindow::kCloseButton, WarningWindow::kCancelButton,
-                             WarningWindow::kPostponeButton}) {
+    for (const char* name : {presenter::kWarningCloseButton, presenter::kWarningCancelButton,
+                             presenter::kWarningPostponeButton}) {
         SCOPED_TRACE(name);
         listener.reports.clear();
         Press(window->control(name), VK_ESCAPE);
@@ -76,7 +76,7 @@ TEST(WarningWindowWin32, EscIsCancelThisOccurrenceWhereverItsKeyboardIs) {
     // choice does is the presenter's.
     listener.reports.clear();
     Press(handle, VK_RETURN);
-    Press(window->control(WarningWindow::kCancelButton), VK_RETURN);
+    Press(window->control(presenter::kWarningCancelButton), VK_RETURN);
     EXPECT_TRUE(listener.reports.empty());
     EXPECT_TRUE(IsWindow(handle));
     window->closeWindow();
