@@ -85,7 +85,12 @@ std::unique_ptr<ViewDriver> MakeFakeDriver() {
     return std::make_unique<FakeViewDriver>();
 }
 
-VELMORA_VIEW_BEHAVIOUR_SUITE(FakeViewBehaviour, MakeFakeDriver);
+using FakeViewBehaviour = ViewBehaviourTest<MakeFakeDriver>;
+TEST_P(FakeViewBehaviour, Holds) {
+    runCase();
+}
+INSTANTIATE_TEST_SUITE_P(Table, FakeViewBehaviour, testing::ValuesIn(ViewBehaviourCases()),
+                         ViewCaseName());
 
 }  // namespace
 }  // namespace velmora::test

@@ -5,8 +5,8 @@
 // the program writes them and as the user types, the spin arrows, 时间清零,
 // Esc with a list open and shut, Enter and Space, the Tab order, and where the
 // controls stand at 96 and 144 dpi. Each view's test program instantiates
-// VELMORA_VIEW_BEHAVIOUR_SUITE with a function that makes its driver on a fresh
-// window.
+// ViewBehaviourTest (at the end) with a function that makes its driver on a
+// fresh window.
 //
 // A case a view is known to do otherwise names that view and says what it
 // does; the view's run skips it with that reason, so the differences stay in
@@ -547,15 +547,18 @@ struct ViewCaseName {
     }
 };
 
-}  // namespace velmora::test
+// The table against one view, whose driver MakeDriver makes on a fresh window:
+//   using QtViewBehaviour = ViewBehaviourTest<MakeQtDriver>;
+//   TEST_P(QtViewBehaviour, Holds) { runCase(); }
+//   INSTANTIATE_TEST_SUITE_P(Table, QtViewBehaviour, testing::ValuesIn(ViewBehaviourCases()),
+//                            ViewCaseName());
+template <std::unique_ptr<ViewDriver> (*MakeDriver)()>
+class ViewBehaviourTest : public testing::TestWithParam<ViewCase> {
+protected:
+    void runCase() {
+        const std::unique_ptr<ViewDriver> driver = MakeDriver();
+        RunViewCase(GetParam(), *driver);
+    }
+};
 
-// The table against one view: makeDriver() returns a
-// std::unique_ptr<ViewDriver> on a fresh window.
-#define VELMORA_VIEW_BEHAVIOUR_SUITE(Suite, makeDriver)                                            \
-    class Suite : public testing::TestWithParam<velmora::test::ViewCase> {};                       \
-    TEST_P(Suite, Holds) {                                                                         \
-        const std::unique_ptr<velmora::test::ViewDriver> driver = makeDriver();                    \
-        velmora::test::RunViewCase(GetParam(), *driver);                                           \
-    }                                                                                              \
-    INSTANTIATE_TEST_SUITE_P(Table, Suite, testing::ValuesIn(velmora::test::ViewBehaviourCases()), \
-                             velmora::test::ViewCaseName())
+}  // namespace velmora::test

@@ -200,7 +200,12 @@ std::unique_ptr<ViewDriver> MakeQtDriver() {
     return std::make_unique<QtViewDriver>();
 }
 
-VELMORA_VIEW_BEHAVIOUR_SUITE(QtViewBehaviour, MakeQtDriver);
+using QtViewBehaviour = ViewBehaviourTest<MakeQtDriver>;
+TEST_P(QtViewBehaviour, Holds) {
+    runCase();
+}
+INSTANTIATE_TEST_SUITE_P(Table, QtViewBehaviour, testing::ValuesIn(ViewBehaviourCases()),
+                         ViewCaseName());
 
 }  // namespace
 }  // namespace velmora::test

@@ -247,7 +247,12 @@ std::unique_ptr<ViewDriver> MakeWin32Driver() {
     return std::make_unique<Win32ViewDriver>();
 }
 
-VELMORA_VIEW_BEHAVIOUR_SUITE(Win32ViewBehaviour, MakeWin32Driver);
+using Win32ViewBehaviour = ViewBehaviourTest<MakeWin32Driver>;
+TEST_P(Win32ViewBehaviour, Holds) {
+    runCase();
+}
+INSTANTIATE_TEST_SUITE_P(Table, Win32ViewBehaviour, testing::ValuesIn(ViewBehaviourCases()),
+                         ViewCaseName());
 
 }  // namespace
 }  // namespace velmora::test
