@@ -22,6 +22,16 @@ std::optional<std::string> MinuteSecondBoxRule(std::string_view text) {
     return std::nullopt;
 }
 
+std::int32_t SpinStep(std::int32_t n, std::int32_t minimum, std::int32_t maximum, int direction) {
+    // In 64 bits: n comes from whatever the user typed and may sit at the edge
+    // of the 32-bit range.
+    const std::int64_t next = std::int64_t{n} + (direction >= 0 ? 1 : -1);
+    if (next >= minimum && next <= maximum) {
+        return static_cast<std::int32_t>(next);
+    }
+    return direction >= 0 ? minimum : maximum;
+}
+
 MainForm WithInputRules(MainForm form) {
     for (const BoxName& box : MainFormBoxes()) {
         const ControlPlace* place = FindMainWindowControl(box.name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ std::optional<std::string> HourBoxRule(std::string_view text);
 // Minute and second boxes: "0" when v - 59 > tolerance. 60 becomes "0"; 0 to 59
 // and an empty text stay.
 std::optional<std::string> MinuteSecondBoxRule(std::string_view text);
+
+// One step of a box's spin arrows (or its Up and Down keys) on the whole
+// number n at the start of its text: n + direction when that lies in
+// [minimum, maximum], otherwise the bound at the far end, so the value wraps.
+// With the range 0-59: 59 up gives 0, 0 down gives 59, 75 up gives 0.
+// direction is +1 (up) or -1 (down).
+std::int32_t SpinStep(std::int32_t n, std::int32_t minimum, std::int32_t maximum, int direction);
 
 // The form as the boxes show it once the rules of their design have run.
 MainForm WithInputRules(MainForm form);

@@ -4,15 +4,14 @@
 
 #include <QLineEdit>
 
+#include "presenter/input_rules.h"
+
 class QToolButton;
 
 namespace velmora::ui {
 
-// One step of a spin button on the whole number n at the start of a box's text:
-// n + direction when that lies in [minimum, maximum], otherwise the bound at the
-// far end, so the value wraps. With the range 0-59: 59 up gives 0, 0 down gives
-// 59, 75 up gives 0. direction is +1 (up) or -1 (down).
-std::int32_t SpinStep(std::int32_t n, std::int32_t minimum, std::int32_t maximum, int direction);
+// One step of the arrows: presenter::SpinStep, the rule every view shares.
+using presenter::SpinStep;
 
 // An edit box with a spin button (an up and a down arrow, 18 px wide, as high as
 // the box) placed immediately to the right of the box, outside it, like a

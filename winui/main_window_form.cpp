@@ -27,18 +27,6 @@ using presenter::BoxName;
 using presenter::ButtonName;
 using presenter::ModeName;
 
-// The next value of a spin box from the whole number n at the start of its
-// text: one up or down within the range, wrapping at either end.
-std::int32_t SpinStep(std::int32_t n, std::int32_t minimum, std::int32_t maximum, int direction) {
-    // In 64 bits: n comes from whatever was typed and may sit at the edge of the
-    // 32-bit range.
-    const std::int64_t next = std::int64_t{n} + (direction >= 0 ? 1 : -1);
-    if (next >= minimum && next <= maximum) {
-        return static_cast<std::int32_t>(next);
-    }
-    return direction >= 0 ? minimum : maximum;
-}
-
 }  // namespace
 
 presenter::MainForm MainWindow::readForm() const {
@@ -178,7 +166,7 @@ void MainWindow::spinStep(const Control& box, int direction) {
     const std::int32_t n = base::TextToInt(WindowText(box.window));
     SetWindowTextW(
         box.window,
-        std::to_wstring(SpinStep(n, box.spinMinimum, box.spinMaximum, direction)).c_str());
+        std::to_wstring(presenter::SpinStep(n, box.spinMinimum, box.spinMaximum, direction)).c_str());
     SendMessageW(box.window, EM_SETSEL, 0, -1);
     SetFocus(box.window);
 }
