@@ -160,8 +160,6 @@ public:
 
     // ------------------------------------------------ the keyboard and mouse model
 
-    // Where the modelled doings go; none by default.
-    MainViewListener* listener = nullptr;
     std::string focusedControl;  // a designed name, or empty
     std::string openList;        // the combo box whose list is down, or empty
 

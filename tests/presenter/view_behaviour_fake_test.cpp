@@ -25,7 +25,7 @@ public:
         m_view.listener = &m_listener;
         // The boxes start with their designed texts, as the real views' do.
         for (const presenter::ControlPlace& place : presenter::MainWindowControls()) {
-            m_view.restoreBox(place.name, place.text);
+            m_view.restoreBox(place.name, presenter::ControlText(place));
         }
     }
 

@@ -482,8 +482,7 @@ inline std::vector<ViewCase> MakeCases() {
             {TestName("Places_at", std::to_string(dpi) + "_dpi"), [dpi](ViewDriver& d) {
                  int checked = 0;
                  for (const presenter::ControlPlace& place : presenter::MainWindowControls()) {
-                     if (place.kind == presenter::ControlKind::AnimationObject ||
-                         place.kind == presenter::ControlKind::LunarDateBox) {
+                     if (place.kind == presenter::ControlKind::AnimationObject) {
                          continue;  // never seen
                      }
                      const presenter::ClientPlace at = presenter::InClientArea(place);
