@@ -9,6 +9,8 @@
 # make check-format  clang-format's verdict on every tracked C++ file (make format fixes)
 # make check-tidy    clang-tidy (.clang-tidy) over the plain layers, from BUILD_DIR's
 #                    compile commands
+# make check-scripts flake8 (.flake8) over the Python scripts and shellcheck over the
+#                    shell scripts, wherever they are in the tree
 # make test-plain-sanitized  the plain layers' suites under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer, built as on a machine without Qt
 
@@ -24,7 +26,7 @@ TIDY_FOLDERS := base|calendar|persist|platform|presenter|schedule
 
 .PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
 	package format clean build-windows test-windows windows-tests test-plain-sanitized \
-	check-format check-tidy
+	check-format check-tidy check-scripts
 
 all: build
 
@@ -58,6 +60,7 @@ run: build
 # The tests that start the real program (label "serial") run last, one at a time.
 test: test-deps
 	$(MAKE) --no-print-directory check-format
+	$(MAKE) --no-print-directory check-scripts
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(MAKE) --no-print-directory check-tidy
@@ -86,6 +89,11 @@ windows-tests:
 
 check-format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# Every tracked script: the tests', the benchmarks', the tools' and CI's.
+check-scripts:
+	git ls-files -z '*.py' | xargs -0 flake8
+	git ls-files -z '*.sh' '.ci/*' | xargs -0 shellcheck
 
 check-tidy:
 	run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet \
