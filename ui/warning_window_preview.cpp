@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 #include "ui/warning_window.h"
 
@@ -14,7 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
     const QString action = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("关机");
-    const QString lead = arguments.size() > 2 ? arguments.at(2) : QStringLiteral("30");
+    const std::chrono::seconds lead{arguments.size() > 2 ? arguments.at(2).toInt() : 30};
 
     velmora::ui::WarningWindowOpener opener{QIcon()};
     opener.open(action, lead);
