@@ -7,8 +7,17 @@
 # make test-windows   build the Windows tree and run its tests under Wine (make test
 #                     does too)
 # make check-format  clang-format's verdict on every tracked C++ file (make format fixes)
-# make check-tidy    clang-tidy (.clang-tidy) over the plain layers, from BUILD_DIR's
-#                    compile commands
+# make check    the fast inner loop, about two minutes: the format check, clang-tidy on
+#               the C++ files changed since the branch left main (BASE=<branch> for
+#               another) or in the working tree, and the plain layers' suites (ctest
+#               label "plain") in BUILD_DIR, configured with tests if it is not
+# make check-tidy    clang-tidy (.clang-tidy, and the folders' own) over every production
+#                    folder: BUILD_DIR's compile commands for the plain layers, the Qt
+#                    views and program and the skins; WINDOWS_BUILD_DIR's (configured
+#                    here) for what only the Windows build compiles
+# make check-tidy-changed  the same on the changed files only (as make check does)
+# make check-scripts flake8 (.flake8) over the Python scripts and shellcheck over the
+#                    shell scripts, wherever they are in the tree
 # make test-plain-sanitized  the plain layers' suites under AddressSanitizer and
 #                    UndefinedBehaviorSanitizer, built as on a machine without Qt
 
@@ -18,13 +27,23 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 SANITIZE_DIR ?= $(BUILD_DIR)-sanitize
 
-# What clang-tidy checks: the layers without a window toolkit (the Qt layers would add
-# more than twice their time).
-TIDY_FOLDERS := base|calendar|persist|platform|presenter|schedule|texts
+# What clang-tidy checks: every production folder, each file once. The Linux tree holds
+# all but the Windows-only code, which the Windows tree's compile commands give.
+TIDY_FOLDERS := app|base|calendar|persist|platform|presenter|schedule|skin|texts|ui
+TIDY_WINDOWS_FOLDERS := winapp|winskin|winui|platform/windows|base/[^/]*_windows\.cpp
+BASE ?= main
+# clang-tidy 14 takes the MinGW target from the compiler's name in the Windows tree's
+# compile commands (x86_64-w64-mingw32-g++-posix) and finds the Windows headers, but
+# not MinGW's C++ library, which lives with GCC: hence -nostdinc++ and GCC's own C++
+# folders, as the MinGW g++ lists them.
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
+TIDY_MINGW_ARGS = -extra-arg=-nostdinc++ $(patsubst %,-extra-arg=-isystem%,$(shell \
+  $(MINGW_CXX) -x c++ -E -v /dev/null 2>&1 | sed -n '/search starts here:/,/End of search/p' \
+  | grep /include/c++))
 
 .PHONY: all build build-deps test-deps windows-deps configure configure-windows run test \
 	package format clean build-windows test-windows windows-tests test-plain-sanitized \
-	check-format check-tidy
+	check-format check-tidy check-scripts check check-tidy-changed
 
 all: build
 
@@ -58,6 +77,7 @@ run: build
 # The tests that start the real program (label "serial") run last, one at a time.
 test: test-deps
 	$(MAKE) --no-print-directory check-format
+	$(MAKE) --no-print-directory check-scripts
 	$(MAKE) --no-print-directory configure WITH_TESTS=1
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(MAKE) --no-print-directory check-tidy
@@ -87,9 +107,33 @@ windows-tests:
 check-format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
+# Every tracked script: the tests', the benchmarks', the tools' and CI's.
+check-scripts:
+	git ls-files -z '*.py' | xargs -0 flake8
+	git ls-files -z '*.sh' '.ci/*' | xargs -0 shellcheck
+
+# Both trees one after the other, each with every core: nothing else runs meanwhile.
 check-tidy:
+	run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet '^$(CURDIR)/($(TIDY_FOLDERS))/'
+	$(MAKE) --no-print-directory configure-windows WITH_TESTS=1
+	run-clang-tidy -p $(WINDOWS_BUILD_DIR) -j $(JOBS) -quiet $(TIDY_MINGW_ARGS) \
+	  '^$(CURDIR)/($(TIDY_WINDOWS_FOLDERS))(/|$$)'
+
+# Without a Windows tree (make configure-windows) the Win32 files are left out, and said so.
+check-tidy-changed:
 	run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet \
-	  '^$(CURDIR)/($(TIDY_FOLDERS))/'
+	  "$$(scripts/changed-sources.sh '$(TIDY_FOLDERS)' $(BASE))"
+	@if [ -f $(WINDOWS_BUILD_DIR)/compile_commands.json ]; then \
+	  set -x; run-clang-tidy -p $(WINDOWS_BUILD_DIR) -j $(JOBS) -quiet $(TIDY_MINGW_ARGS) \
+	    "$$(scripts/changed-sources.sh '$(TIDY_WINDOWS_FOLDERS)' $(BASE))"; \
+	else echo "No $(WINDOWS_BUILD_DIR): the Win32 files are not checked (make configure-windows)"; fi
+
+check:
+	$(MAKE) --no-print-directory check-format
+	test -f $(BUILD_DIR)/CTestTestfile.cmake || $(MAKE) --no-print-directory configure WITH_TESTS=1
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target velmora_plain_tests
+	$(MAKE) --no-print-directory check-tidy-changed
+	ctest --test-dir $(BUILD_DIR) --output-on-failure --no-tests=error -j $(JOBS) -L plain
 
 # Only the plain suites' targets, unoptimised (an optimised sanitized build takes
 # three times as long), and without Qt, which shows that the plain layers need none.

@@ -1130,7 +1130,7 @@ def write_report(path, run):
                    f"{cost.wakeups_per_min:.1f}", TARGETS["hidden_wakeups_per_min"])
         if reference:
             share = ratio(cost.run_s_per_min, reference.cost.run_s_per_min)
-            target_row(f"3b. the same: CPU per minute ÷ the once-a-second reference's", share,
+            target_row("3b. the same: CPU per minute ÷ the once-a-second reference's", share,
                        f"{fmt(share, 2)} ({cost.run_s_per_min:.4f} s ÷ "
                        f"{reference.cost.run_s_per_min:.4f} s)",
                        TARGETS["hidden_cpu_vs_reference"], "×")
@@ -1189,7 +1189,8 @@ def write_report(path, run):
         "nearest-rank one.")
     add("- The program's watchers sleep until just after the next moment that matters, "
         "here the target second (`schedule/watch.cpp`, `presenter/schedule_presenter.cpp`), "
-        "so a few milliseconds of each figure are by design; the rest is the tick itself, the session bus's "
+        "so a few milliseconds of each figure are by design; the rest is the tick itself, "
+        "the session bus's "
         "`ListNames` (is there a session manager?) and the call to the mock.")
     add("")
     add("| median | 95th percentile | maximum | minimum | repeated requests |")

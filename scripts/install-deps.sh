@@ -33,6 +33,7 @@ if [[ $profile == test ]]; then
   packages+=(
     libgtest-dev libicu-dev clang libclang-rt-dev
     clang-format clang-tidy  # make check-format, make check-tidy
+    flake8 shellcheck  # make check-scripts: the Python and shell scripts
     xvfb xauth x11-utils xdotool jwm
     dbus dbus-x11 python3
     python3-dbusmock  # mock logind and session managers for the power tests

@@ -1,7 +1,6 @@
 """Starts the program on a private desktop and saves its main window, frame
 included, once the clock has shown a few seconds. Used by screenshot.sh."""
 
-import subprocess
 import sys
 import time
 from pathlib import Path

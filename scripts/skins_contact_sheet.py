@@ -6,8 +6,9 @@ Starts the built program (BUILD_DIR/app/velmora, default build) on a private
 Xvfb desktop with no settings, so it opens in skin 8, and presses the skin
 button 32 times, saving the window's client area after each skin; then lays the
 33 pictures out in skin order, 6 a row, each named by its number and the name
-in its skin file. SHOTS_DIR, when given, keeps the full-size pictures. Needs ImageMagick's import and montage, like
-scripts/screenshot.sh, and a CJK font for the names."""
+in its skin file. SHOTS_DIR, when given, keeps the full-size pictures. Needs
+ImageMagick's import and montage, like scripts/screenshot.sh, and a CJK font for
+the names."""
 
 import subprocess
 import sys

@@ -31,7 +31,7 @@ QImage Compact(const QImage& picture) {
     if (picture.format() == QImage::Format_Indexed8) {
         return picture;
     }
-    const QImage indexed = picture.convertToFormat(
+    QImage indexed = picture.convertToFormat(
         QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither | Qt::NoOpaqueDetection);
     if (indexed.convertToFormat(QImage::Format_ARGB32) !=
         picture.convertToFormat(QImage::Format_ARGB32)) {

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 #include "presenter/warning_presenter.h"
 #include "ui/qt_timers.h"
@@ -22,13 +23,13 @@ int main(int argc, char* argv[]) {
                                ? arguments.at(1)
                                : QString::fromStdString(velmora::schedule::CaptionOf(
                                      velmora::schedule::PowerAction::PowerOff));
-    const QString lead = arguments.size() > 2 ? arguments.at(2) : QStringLiteral("30");
+    const std::chrono::seconds lead{arguments.size() > 2 ? arguments.at(2).toInt() : 30};
 
     velmora::ui::QtTimers timers;
     velmora::ui::WarningWindowFactory windows{QIcon()};
     velmora::presenter::WarningPresenter warning(windows, timers);
     // The lead's whole seconds left to the action.
-    warning.open(action.toStdString(), std::chrono::seconds{lead.toInt()});
+    warning.open(action.toStdString(), lead);
     QObject::connect(windows.lastWindow(), &QObject::destroyed, &application, &QApplication::quit);
     return QApplication::exec();
 }

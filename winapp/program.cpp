@@ -82,7 +82,7 @@ bool StartsInTray() {
 }  // namespace
 
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
-               winui::FatalErrorBoxFunction fatalBox,
+               const winui::FatalErrorBoxFunction& fatalBox,
                const std::function<void(HWND)>& mainWindowMade) {
     // One copy a session: a second start brings the first one's window forward.
     const SingleInstance instance;

@@ -19,7 +19,7 @@ namespace velmora::winapp {
 // and `fatalBox` the fatal error box. `mainWindowMade` is told the main
 // window's handle once it exists (the display request goes to it).
 int RunProgram(platform::Power& power, winui::MessageBoxFunction messageBox,
-               winui::FatalErrorBoxFunction fatalBox,
+               const winui::FatalErrorBoxFunction& fatalBox,
                const std::function<void(HWND)>& mainWindowMade = {});
 
 }  // namespace velmora::winapp

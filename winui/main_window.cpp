@@ -134,8 +134,6 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(m_background);
         }
         case WM_MOVE:
-            stateChanged();
-            return 0;
         case WM_SIZE:
             stateChanged();
             return 0;

@@ -814,7 +814,8 @@ class XfceSession(_Session):
         clients = "".join(
             f'      <property name="Client{n}_Command" type="array">'
             + "".join(f'<value type="string" value="{arg}"/>' for arg in command)
-            + f'</property>\n      <property name="Client{n}_Priority" type="int" value="{15 + n}"/>\n'
+            + '</property>\n'
+            + f'      <property name="Client{n}_Priority" type="int" value="{15 + n}"/>\n'
             for n, command in enumerate(self.start_up))
         (channel / "xfce4-session.xml").write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-session" version="1.0">

@@ -37,8 +37,8 @@ class ExecuteNow(Scenario):
             "重启": (logind, ["Reboot(True)"]),
             "注销": (logind, [f"GetSessionByPID({velmora.pid})", 'TerminateSession("c1")']),
             "强制关机": (logind, ["PowerOff(True)"]),
-            "关闭显示器": (None, []) if dpms else
-                          (mutter, [f'Set("{MUTTER}" "PowerSaveMode" 3)']),
+            "关闭显示器": ((None, []) if dpms else
+                      (mutter, [f'Set("{MUTTER}" "PowerSaveMode" 3)'])),
         }
         for index, action in enumerate(ACTIONS):
             with self.subTest(action=action):

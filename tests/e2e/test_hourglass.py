@@ -23,8 +23,9 @@ class Hourglass(Scenario):
         """(x, y) on the screen of the main window's child window that holds
         the frames (the part of the picture that shows), once there is one."""
         out = self.desktop.run(["xwininfo", "-children", "-id", str(velmora.window)])
-        children = re.findall(r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
-                              out, re.MULTILINE)
+        children = re.findall(
+            r"^\s+(0x[0-9a-f]+) .*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)$",
+            out, re.MULTILINE)
         sprites = [(int(x), int(y)) for _, width, height, x, y in children
                    if (int(width), int(height)) == SPRITE_SIZE]
         return sprites[0] if len(sprites) == 1 else None

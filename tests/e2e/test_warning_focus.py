@@ -10,6 +10,7 @@ from scenario import WARNING_CAPTION, Scenario, main
 
 LEAD = 6  # the warning's lead, seconds
 
+
 class WarningFocus(Scenario):
     def active_window(self):
         return self.desktop.run(["xdotool", "getactivewindow"], check=False).strip()

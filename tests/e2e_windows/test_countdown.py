@@ -38,5 +38,6 @@ class Countdown(WineScenario):
                 self.assertEqual(self.exit_code(velmora), 0)
                 self.assertEqual(self.desktop.requests(), [])
 
+
 if __name__ == "__main__":
     main()

@@ -12,7 +12,7 @@ import time
 import types
 from pathlib import Path
 
-from wine_scenario import CAPTION, CONTROLS, CLIENT_EDGE, WineScenario, main
+from wine_scenario import CAPTION, CLIENT_EDGE, WineScenario, main
 
 ROOT = Path(__file__).resolve().parent.parent.parent
 LIBRARY_NAME = "velmora-skin.dll"
@@ -35,6 +35,7 @@ def skin_window_colour(number):
 
 class Skins(WineScenario):
     library_image = None  # velmora-skin.dll as built; set below
+
     def library(self):
         return self.desktop.unix_path(f"{self.desktop.PROGRAM_FOLDER}\\{LIBRARY_NAME}")
 

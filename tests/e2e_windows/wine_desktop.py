@@ -14,7 +14,6 @@ another (boxes()), so no test can end the prefix's processes or the machine's
 session.
 """
 
-import os
 import shutil
 import subprocess
 import sys

@@ -291,7 +291,8 @@ class Package(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    for option in ("--cmake", "--cpack", "--build", "--source", "--version", "--app-id", "--artifacts"):
+    for option in ("--cmake", "--cpack", "--build", "--source", "--version", "--app-id",
+                   "--artifacts"):
         parser.add_argument(option, required=True)
     ARGS, rest = parser.parse_known_args()
     Path(ARGS.artifacts).mkdir(parents=True, exist_ok=True)

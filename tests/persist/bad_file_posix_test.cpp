@@ -1,5 +1,5 @@
 // The bad settings files that only POSIX can make: a named pipe, a file its owner may not
-// read, links of another user's. tests/windows/bad_file_windows_test.cpp has Windows' own.
+// read, links of another user's. bad_file_windows_test.cpp has Windows' own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -284,7 +284,8 @@ def unreadable(text):
              ("ToolTipText", "ToolTipBase"), ("GroupTitle", "Window")]
     checks = [(a, values[a], b, values[b]) for a, b in pairs]
     for key in ("ButtonFace", "ButtonHoverFace", "ButtonPressedFace"):
-        checks += [("ButtonText", values["ButtonText"], key, stop) for stop in stops_of(values[key])]
+        checks += [("ButtonText", values["ButtonText"], key, stop)
+                   for stop in stops_of(values[key])]
     if values["GroupFill"] != "none":
         checks += [("WindowText", values["WindowText"], "GroupFill", values["GroupFill"]),
                    ("GroupTitle", values["GroupTitle"], "GroupFill", values["GroupFill"])]

@@ -11,7 +11,7 @@
 # file, with exit code 0; a copy that cannot be asked to end (it shows no main
 # window) leaves its files in place, and both say so with exit code 2.
 #
-#   tests/windows/installer_test.sh <velmora-setup.exe> <velmora-test-setup.exe>
+#   tests/package/installer_test.sh <velmora-setup.exe> <velmora-test-setup.exe>
 #
 # Run by ctest inside the prefix of scripts/run-windows-tests.sh, with
 # VELMORA_PROGRAM and VELMORA_TEST_PROGRAM naming the built programs.

@@ -14,7 +14,7 @@
 
 #include "tests/contract/file_places_contract.h"
 #include "tests/support/test_support.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/support/windows_test_support.h"
 
 namespace velmora::platform {
 namespace {

@@ -11,7 +11,7 @@
 #include "base/wide_text_windows.h"
 #include "platform/program_location.h"
 #include "tests/support/test_support.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/support/windows_test_support.h"
 
 namespace velmora::platform {
 namespace {

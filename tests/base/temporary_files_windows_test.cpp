@@ -13,7 +13,7 @@
 #include "base/atomic_file.h"
 #include "base/temporary_files.h"
 #include "tests/support/test_support.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/support/windows_test_support.h"
 
 namespace velmora::base {
 namespace {

@@ -3,7 +3,7 @@
 # holds them (.gnu_debuglink), and that file is there beside it with the
 # program's debugging information and symbols.
 #
-#   tests/windows/shipped_program_test.sh <velmora.exe> <objdump> <objcopy>
+#   tests/winapp/shipped_program_test.sh <velmora.exe> <objdump> <objcopy>
 set -euo pipefail
 
 usage="usage: $0 <velmora.exe> <objdump> <objcopy>"

@@ -11,7 +11,7 @@
 #include "persist/profile_file.h"
 #include "tests/persist/unreadable_check.h"
 #include "tests/support/test_support.h"
-#include "tests/windows/windows_test_support.h"
+#include "tests/support/windows_test_support.h"
 
 namespace velmora::persist {
 namespace {

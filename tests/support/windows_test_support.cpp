@@ -1,4 +1,4 @@
-#include "tests/windows/windows_test_support.h"
+#include "tests/support/windows_test_support.h"
 
 #include <cstdlib>
 
