@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "schedule/power_action.h"
 #include "presenter/input_rules.h"
+#include "schedule/power_action.h"
 
 namespace velmora::presenter {
 

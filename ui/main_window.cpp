@@ -26,8 +26,8 @@
 #include <QStyleOptionFrame>
 
 #include "presenter/main_window_design.h"
-#include "texts/catalogue.h"
 #include "presenter/tray_menu.h"
+#include "texts/catalogue.h"
 #include "ui/animation_box.h"
 #include "ui/edit_text.h"
 #include "ui/main_window_layout.h"

@@ -12,8 +12,8 @@
 #include <chrono>
 
 #include "presenter/warning_presenter.h"
-#include "ui/qt_timers.h"
 #include "schedule/power_action.h"
+#include "ui/qt_timers.h"
 #include "ui/warning_window.h"
 
 int main(int argc, char* argv[]) {

@@ -46,9 +46,13 @@ const base::WindowClass& MainWindowClass() {
 
 }  // namespace
 
+UINT MainWindow::activationMessage() {
+    return RegisterWindowMessageW(kActivateMessageName);
+}
+
 bool MainWindow::activateRunningWindow() {
     HWND running = FindWindowW(kClassName, nullptr);
-    const UINT activate = RegisterWindowMessageW(kActivateMessageName);
+    const UINT activate = activationMessage();
     return running != nullptr && activate != 0 && PostMessageW(running, activate, 0, 0) != FALSE;
 }
 
@@ -81,7 +85,7 @@ MainWindow::MainWindow(std::chrono::year_month_day today, MessageBoxFunction mes
     m_dpi = DpiOf(m_window);
     m_font = WindowFont(m_dpi);
     m_taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-    m_activate = RegisterWindowMessageW(kActivateMessageName);
+    m_activate = activationMessage();
     m_quit = RegisterWindowMessageW(kQuitMessageName);
     // Another copy is ours to hear even when this one runs with more rights.
     ChangeWindowMessageFilterEx(m_window, m_activate, MSGFLT_ALLOW, nullptr);

@@ -107,6 +107,8 @@ public:
     // session, to come forward: shown and restored when it was hidden or
     // minimised, else brought to the front. False when there is none.
     static bool activateRunningWindow();
+    // The message activateRunningWindow() posts, registered for the session.
+    static UINT activationMessage();
 
 private:
     struct Control {

@@ -164,9 +164,9 @@ void MainWindow::spinStep(const Control& box, int direction) {
         return;
     }
     const std::int32_t n = base::TextToInt(WindowText(box.window));
-    SetWindowTextW(
-        box.window,
-        std::to_wstring(presenter::SpinStep(n, box.spinMinimum, box.spinMaximum, direction)).c_str());
+    SetWindowTextW(box.window, std::to_wstring(presenter::SpinStep(n, box.spinMinimum,
+                                                                   box.spinMaximum, direction))
+                                   .c_str());
     SendMessageW(box.window, EM_SETSEL, 0, -1);
     SetFocus(box.window);
 }

@@ -150,7 +150,8 @@ void WarningWindow::makeControls() {
         // skinning library leaves them as they are.
         const DWORD style = button ? DWORD{BS_OWNERDRAW} : DWORD{SS_LEFT | SS_NOPREFIX};
         HWND control = CreateWindowExW(
-            0, button ? L"BUTTON" : L"STATIC", base::WideFromUtf8(presenter::WarningControlText(design)).c_str(),
+            0, button ? L"BUTTON" : L"STATIC",
+            base::WideFromUtf8(presenter::WarningControlText(design)).c_str(),
             WS_CHILD | WS_VISIBLE | style, Scaled(design.left, dpi), Scaled(design.top, dpi),
             Scaled(design.width, dpi), Scaled(design.height, dpi), m_window,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(design))), GetModuleHandleW(nullptr),

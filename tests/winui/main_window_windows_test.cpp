@@ -131,13 +131,19 @@ TEST(MainWindowSystemMessages, AnotherCopysRequestReachesTheActivationObserverUn
             DispatchMessageW(&message);
         }
     };
-    ASSERT_TRUE(MainWindow::activateRunningWindow());
+    // Posted to this window itself, as activateRunningWindow() does to the one
+    // it finds: the suites run side by side on one desktop, where another
+    // test's main window may be the one found first.
+    const auto request = [&window] {
+        return PostMessageW(window.handle(), MainWindow::activationMessage(), 0, 0) != FALSE;
+    };
+    ASSERT_TRUE(request());
     deliver();
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(window.isShown());  // hidden as made: the observer decides
 
     window.setActivationObserver({});
-    ASSERT_TRUE(MainWindow::activateRunningWindow());
+    ASSERT_TRUE(request());
     deliver();
     EXPECT_EQ(requests, 1);
     EXPECT_FALSE(window.isShown());
