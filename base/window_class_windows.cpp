@@ -6,6 +6,9 @@ namespace {
 
 LRESULT CALLBACK ObjectWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
+        // Win32 hands pointers over as integers: casting them back is how the API
+        // is used (as everywhere under winui/, whose .clang-tidy says so).
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         const auto* created = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA,
                           reinterpret_cast<LONG_PTR>(created->lpCreateParams));
@@ -37,6 +40,8 @@ WindowClass::WindowClass(const wchar_t* name, const WindowLook& look) : m_name(n
 HWND WindowClass::create(WindowObject& object, const WindowShape& shape) const {
     return CreateWindowExW(shape.exStyle, m_name, shape.title, shape.style, shape.left, shape.top,
                            shape.width, shape.height, shape.parent,
+                           // A child's id travels as its menu handle.
+                           // NOLINTNEXTLINE(performance-no-int-to-ptr)
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(shape.id)),
                            GetModuleHandleW(nullptr), &object);
 }
@@ -48,6 +53,8 @@ WindowObject* WindowObjectOf(HWND window) {
                                  reinterpret_cast<ULONG_PTR>(&ObjectWindowProcedure)) {
         return nullptr;
     }
+    // The user data is the object's address.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return reinterpret_cast<WindowObject*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
