@@ -134,8 +134,8 @@ void MainWindow::makeControls(std::chrono::year_month_day today) {
                                      place.spinMaximum, place.rule});
         ++id;
     }
-    // Labels lie under the controls they overlap ("执行次数：" runs into its
-    // combo box), and the group boxes under everything they frame.
+    // Labels lie under the controls they overlap (the repetition caption runs
+    // into its combo box), and the group boxes under everything they frame.
     for (const ControlKind kind : {ControlKind::Label, ControlKind::GroupBox}) {
         for (const Control& control : m_controls) {
             if (control.kind == kind) {

@@ -119,6 +119,20 @@ private:
         find<QLineEdit>(box)->setText(QString::fromUtf8(text));
     }
     void save() { QTest::mouseClick(find<QPushButton>(design::kSaveButton), Qt::LeftButton); }
+    // The warning ticked and every box as the example file records them: the
+    // date, 22:30:0, 2 hours 0 minutes after the start, a 1:0:0 countdown.
+    void fillAsTheExample() {
+        find<QCheckBox>(design::kWarnCheckBox)->setChecked(true);
+        find<QDateEdit>(design::kDateBox)->setDate(QDate(2024, 5, 1));
+        setText(design::kHourBox, "22");
+        setText(design::kMinuteBox, "30");
+        setText(design::kSecondBox, "0");
+        setText(design::kBootHoursBox, "2");
+        setText(design::kBootMinutesBox, "0");
+        setText(design::kCountdownHoursBox, "1");
+        setText(design::kCountdownMinutesBox, "0");
+        setText(design::kCountdownSecondsBox, "0");
+    }
 
     // What the program shows or holds under a name: a control's text,
     // selection ("组合框1" gives the index), tick ("真" / "假") or date (ISO);
@@ -300,16 +314,7 @@ void SettingsTest::saveButtonWritesTheExample() {
     startWithSkins();
     QCOMPARE(observed(QStringLiteral("skin")), QStringLiteral("8"));
     find<QComboBox>(design::kActionBox)->setCurrentIndex(1);  // 重启
-    find<QCheckBox>(design::kWarnCheckBox)->setChecked(true);
-    find<QDateEdit>(design::kDateBox)->setDate(QDate(2024, 5, 1));
-    setText(design::kHourBox, "22");
-    setText(design::kMinuteBox, "30");
-    setText(design::kSecondBox, "0");
-    setText(design::kBootHoursBox, "2");
-    setText(design::kBootMinutesBox, "0");
-    setText(design::kCountdownHoursBox, "1");
-    setText(design::kCountdownMinutesBox, "0");
-    setText(design::kCountdownSecondsBox, "0");
+    fillAsTheExample();
     const std::vector<std::string> slotsBefore = m_program->state().settingsSlots;
     save();
     QCOMPARE(fileBytes(), TestData("settings/first_save.ini"));
@@ -351,16 +356,7 @@ void SettingsTest::firstStartOfARepeatingTask() {
     find<QRadioButton>(design::kClockTimeRadio)->setChecked(true);
     find<QComboBox>(design::kActionBox)->setCurrentIndex(1);
     find<QComboBox>(design::kRepetitionBox)->setCurrentIndex(repetition);
-    find<QCheckBox>(design::kWarnCheckBox)->setChecked(true);
-    find<QDateEdit>(design::kDateBox)->setDate(QDate(2024, 5, 1));
-    setText(design::kHourBox, "22");
-    setText(design::kMinuteBox, "30");
-    setText(design::kSecondBox, "0");
-    setText(design::kBootHoursBox, "2");
-    setText(design::kBootMinutesBox, "0");
-    setText(design::kCountdownHoursBox, "1");
-    setText(design::kCountdownMinutesBox, "0");
-    setText(design::kCountdownSecondsBox, "0");
+    fillAsTheExample();
     QTest::mouseClick(find<QPushButton>(design::kStartButton), Qt::LeftButton);
     QCOMPARE(fileBytes(), TestData(golden.toUtf8().constData()));
     expectObserved(reloaded);
